@@ -1,0 +1,19 @@
+# add_program(NAME SOURCES...): one course program linked with the runtime.
+# Programs are built without optimisation so that every routine keeps its own
+# frame and the backtrace of a run-time error shows the real call chain.
+function(add_program name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE runtime runtime_main)
+  target_compile_options(${name} PRIVATE -O0)
+endfunction()
+
+# add_transcripts(FILE...): each transcript file becomes one test that runs
+# the built programs it names and compares their dialogue byte for byte.
+function(add_transcripts)
+  foreach(file ${ARGN})
+    get_filename_component(stem ${file} NAME_WE)
+    add_test(NAME transcript.${stem}
+             COMMAND transcript --bin-dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+                     ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+endfunction()

@@ -1,0 +1,34 @@
+// Text of integers and reals for Write/WriteLn. Pure functions: no I/O, no
+// pending-error handling; every value has a text.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace rt {
+
+// Which real a value was before it was widened: a 64-bit double or an 80-bit
+// x87 extended value. It decides the digit count and the exponent width.
+enum class RealKind { Double, Extended };
+
+// Marks a width or a decimal count that was not given.
+inline constexpr int kUnset = INT_MIN;
+
+// A formatted item: at most 255 characters.
+struct ItemText {
+  char chars[256];
+  std::size_t length = 0;
+  std::string_view view() const { return {chars, length}; }
+};
+
+// The decimal text of an integer: "-" for negatives, no leading zeros.
+ItemText IntegerText(std::int32_t value);
+
+// The text of a real written with the given width (or kUnset) and decimals
+// (or kUnset), already blank-filled on the left up to the width. A 64-bit
+// value must be passed widened exactly (static_cast<long double>).
+ItemText RealText(long double value, int width, int decimals, RealKind kind);
+
+}  // namespace rt
