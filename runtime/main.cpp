@@ -1,1 +1,7 @@
+#include "runtime/rt.h"
 
+int main() {
+  rt::StartProgram();
+  MainBlock();
+  rt::Halt(0);
+}

@@ -1,1 +1,228 @@
+// Linux implementation of the platform layer.
+#include "runtime/platform.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+
+// Bounds of the executable's code, placed by the linker.
+extern "C" char __executable_start[];
+extern "C" char etext[];
+
+namespace rt::platform {
+namespace {
+
+// Windows-style codes for the errno values a console read or write can meet.
+std::uint16_t MapErrno(int err) {
+  switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EISDIR: return 5;
+    case EBADF: return 6;
+    case ENOMEM: return 8;
+    case EINVAL: return 87;
+    default: return 31;  // general failure
+  }
+}
+
+// A terminal hands over LF-terminated lines; the console the programs were
+// written for hands over CR LF. Bytes that do not fit after widening wait
+// here for the next read.
+struct TerminalInput {
+  char pending[512];
+  std::size_t pendingStart = 0;
+  std::size_t pendingEnd = 0;
+  bool ended = false;
+};
+TerminalInput terminalInput;
+
+std::size_t TakePending(char* out, std::size_t size) {
+  std::size_t n = 0;
+  while (n < size && terminalInput.pendingStart < terminalInput.pendingEnd)
+    out[n++] = terminalInput.pending[terminalInput.pendingStart++];
+  return n;
+}
+
+IoResult ReadTerminal(Handle handle, char* out, std::size_t size) {
+  if (terminalInput.pendingStart == terminalInput.pendingEnd) {
+    if (terminalInput.ended) return {};
+    char raw[256];
+    ssize_t got;
+    do got = ::read(handle, raw, sizeof raw);
+    while (got < 0 && errno == EINTR);
+    // A hung-up terminal reports EIO: that, too, is the end of the input.
+    if (got <= 0) {
+      terminalInput.ended = true;
+      return {};
+    }
+    std::size_t n = 0;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (raw[i] == '\n') terminalInput.pending[n++] = '\r';
+      terminalInput.pending[n++] = raw[i];
+    }
+    terminalInput.pendingStart = 0;
+    terminalInput.pendingEnd = n;
+  }
+  return {TakePending(out, size), 0};
+}
+
+std::uintptr_t stackTop = 0;
+FaultHandler faultHandler = nullptr;
+
+FaultKind FloatFaultKind(int code) {
+  switch (code) {
+    case FPE_INTDIV: return FaultKind::IntDivideByZero;
+    case FPE_INTOVF: return FaultKind::IntOverflow;
+    case FPE_FLTDIV: return FaultKind::FloatDivideByZero;
+    case FPE_FLTOVF: return FaultKind::FloatOverflow;
+    case FPE_FLTUND: return FaultKind::FloatUnderflow;
+    case FPE_FLTRES: return FaultKind::FloatInexact;
+    case FPE_FLTINV: return FaultKind::FloatInvalid;
+    case FPE_FLTSUB: return FaultKind::ArrayBounds;
+    default: return FaultKind::Other;
+  }
+}
+
+// A fault close to the stack pointer is the stack running into its guard.
+bool NearStack(std::uintptr_t address, std::uintptr_t sp) {
+  constexpr std::uintptr_t kReach = 64 * 1024;
+  return address + kReach >= sp && address <= sp + kReach;
+}
+
+FaultKind KindOf(int sig, const siginfo_t* info, std::uintptr_t sp) {
+  switch (sig) {
+    case SIGFPE: return FloatFaultKind(info->si_code);
+    case SIGSEGV:
+      return NearStack(reinterpret_cast<std::uintptr_t>(info->si_addr), sp)
+                 ? FaultKind::StackOverflow
+                 : FaultKind::AccessViolation;
+    case SIGBUS: return FaultKind::AccessViolation;
+    case SIGILL:
+      return info->si_code == ILL_PRVOPC ? FaultKind::PrivilegedInstruction
+                                         : FaultKind::IllegalInstruction;
+    case SIGINT: return FaultKind::ConsoleInterrupt;
+    default: return FaultKind::Other;
+  }
+}
+
+void OnSignal(int sig, siginfo_t* info, void* context) {
+  const auto* uc = static_cast<const ucontext_t*>(context);
+  Fault fault;
+  fault.pc = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+  fault.frame = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RBP]);
+  fault.sp = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+  fault.kind = KindOf(sig, info, fault.sp);
+  // The handler gets a fresh floating-point state; give it the program's.
+  SetFloatingPointMode();
+  faultHandler(fault);
+  ExitProcess(255);
+}
+
+std::uintptr_t FindStackTop() {
+  pthread_attr_t attr;
+  void* low = nullptr;
+  std::size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  pthread_attr_getstack(&attr, &low, &size);
+  pthread_attr_destroy(&attr);
+  return reinterpret_cast<std::uintptr_t>(low) + size;
+}
+
+}  // namespace
+
+Handle StdHandle(StdStream stream) {
+  switch (stream) {
+    case StdStream::Input: return STDIN_FILENO;
+    case StdStream::Output: return STDOUT_FILENO;
+    case StdStream::Error: return STDERR_FILENO;
+  }
+  return kNoHandle;
+}
+
+bool IsCharDevice(Handle handle) {
+  struct stat st;
+  return ::fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+IoResult Read(Handle handle, void* buffer, std::size_t size) {
+  char* out = static_cast<char*>(buffer);
+  if (::isatty(handle)) return ReadTerminal(handle, out, size);
+  ssize_t got;
+  do got = ::read(handle, out, size);
+  while (got < 0 && errno == EINTR);
+  if (got >= 0) return {static_cast<std::size_t>(got), 0};
+  if (errno == EPIPE) return {};
+  return {0, MapErrno(errno)};
+}
+
+IoResult Write(Handle handle, const void* buffer, std::size_t size) {
+  const char* data = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put = ::write(handle, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return {done, put < 0 ? MapErrno(errno) : std::uint16_t{0}};
+    done += static_cast<std::size_t>(put);
+  }
+  return {done, 0};
+}
+
+void InstallFaultHandler(FaultHandler handler) {
+  faultHandler = handler;
+  stackTop = FindStackTop();
+  // The handler's own stack, so that a stack overflow can still be reported.
+  static char altStack[128 * 1024];
+  stack_t ss{};
+  ss.ss_sp = altStack;
+  ss.ss_size = sizeof altStack;
+  ::sigaltstack(&ss, nullptr);
+
+  struct sigaction sa {};
+  sa.sa_sigaction = OnSignal;
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigfillset(&sa.sa_mask);
+  for (int sig : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT})
+    ::sigaction(sig, &sa, nullptr);
+  // A reader that went away makes a write fail instead of killing us.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+void SetFloatingPointMode() {
+  // x87: precision control 11 (64-bit significand), rounding 00 (nearest),
+  // exception masks set only for denormal, underflow and precision.
+  const std::uint16_t x87 = 0x0300 | 0x0002 | 0x0010 | 0x0020 | 0x0040;
+  asm volatile("fclex\n\tfldcw %0" : : "m"(x87));
+  // SSE: the same traps; flags cleared, rounding to nearest.
+  const std::uint32_t mxcsr = 0x0100 | 0x0800 | 0x1000;
+  asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+bool IsProgramCode(std::uintptr_t address) {
+  return address >= reinterpret_cast<std::uintptr_t>(__executable_start) &&
+         address < reinterpret_cast<std::uintptr_t>(etext);
+}
+
+std::uintptr_t StackTop() {
+  if (stackTop == 0) stackTop = FindStackTop();
+  return stackTop;
+}
+
+std::uint32_t TickCount() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint32_t>(
+      static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
+      static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u);
+}
+
+void ExitProcess(int code) { ::_exit(code & 0xFF); }
+
+}  // namespace rt::platform

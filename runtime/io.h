@@ -1,0 +1,126 @@
+// Write, WriteLn, Read and ReadLn: the statements the programs use. Each item
+// is handed to the text-file item operation of its kind and followed by the
+// I/O check, so the first failure stops the program before anything else is
+// written or read. The statements are inlined into the program, so a failed
+// check is reported at an address in the program's own code.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "runtime/real.h"
+#include "runtime/realfmt.h"
+#include "runtime/system.h"
+#include "runtime/textfile.h"
+
+namespace rt {
+
+// An item written in a field: Field(x, 6) is x right-aligned in 6 columns;
+// Field(r, 6, 1) is the real r with 1 decimal in 6 columns.
+template <class T>
+struct Formatted {
+  const T& value;
+  int width;
+  int decimals;
+};
+
+template <class T>
+Formatted<T> Field(const T& value, int width, int decimals = kUnset) {
+  return {value, width, decimals};
+}
+
+template <class T>
+void WriteItem(Text& f, const T& v, int width, int decimals) {
+  if constexpr (std::is_same_v<T, char>) {
+    WriteChar(f, v, width);
+  } else if constexpr (std::is_same_v<T, long double>) {
+    WriteReal(f, v, width, decimals, RealKind::Extended);
+  } else if constexpr (std::is_same_v<T, Real> || std::is_same_v<T, double>) {
+    WriteReal(f, static_cast<long double>(v), width, decimals,
+              RealKind::Double);
+  } else if constexpr (std::is_integral_v<T>) {
+    static_assert(!std::is_same_v<T, bool>, "booleans are not written");
+    WriteInteger(f, static_cast<std::int32_t>(v), width);
+  } else {
+    WriteString(f, std::string_view(v), width);
+  }
+}
+
+template <class T>
+void WriteItem(Text& f, const T& v) {
+  // A real without a width takes its default (exponent) form.
+  WriteItem(f, v, std::is_arithmetic_v<T> || std::is_same_v<T, Real>
+                      ? kUnset : 0, kUnset);
+}
+
+template <class T>
+void WriteItem(Text& f, const Formatted<T>& item) {
+  WriteItem(f, item.value, item.width, item.decimals);
+}
+
+template <class... Items>
+[[gnu::always_inline]] inline void Write(Text& f, const Items&... items) {
+  ((WriteItem(f, items), IOCheck()), ...);
+  EndStatement(f);
+  IOCheck();
+}
+
+template <class... Items>
+[[gnu::always_inline]] inline void Write(const Items&... items) {
+  Write(Output, items...);
+}
+
+template <class... Items>
+[[gnu::always_inline]] inline void WriteLn(Text& f, const Items&... items) {
+  ((WriteItem(f, items), IOCheck()), ...);
+  WriteLineEnd(f);
+  EndStatement(f);
+  IOCheck();
+}
+
+template <class... Items>
+[[gnu::always_inline]] inline void WriteLn(const Items&... items) {
+  WriteLn(Output, items...);
+}
+
+// Reading one variable; a 16-bit integer is range-checked when stored.
+inline void ReadItem(Text& f, std::int32_t& v) { v = ReadInteger(f); }
+inline void ReadItem(Text& f, char& v) { v = ReadChar(f); }
+inline void ReadItem(Text& f, Extended& v) { v = ReadReal(f); }
+
+[[gnu::always_inline]] inline void ReadItem(Text& f, std::int16_t& v) {
+  const std::int32_t value = ReadInteger(f);
+  IOCheck();
+  v = RangeCheck<std::int16_t>(value);
+}
+
+[[gnu::always_inline]] inline void ReadItem(Text& f, Real& v) {
+  const Extended value = ReadReal(f);
+  IOCheck();
+  v = value;
+}
+
+template <class... Vars>
+[[gnu::always_inline]] inline void Read(Text& f, Vars&... vars) {
+  ((ReadItem(f, vars), IOCheck()), ...);
+}
+
+template <class... Vars>
+[[gnu::always_inline]] inline void Read(Vars&... vars) {
+  Read(Input, vars...);
+}
+
+template <class... Vars>
+[[gnu::always_inline]] inline void ReadLn(Text& f, Vars&... vars) {
+  ((ReadItem(f, vars), IOCheck()), ...);
+  ReadLineEnd(f);
+  IOCheck();
+}
+
+template <class... Vars>
+[[gnu::always_inline]] inline void ReadLn(Vars&... vars) {
+  ReadLn(Input, vars...);
+}
+
+}  // namespace rt

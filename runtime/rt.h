@@ -1,0 +1,11 @@
+// Everything a course program uses from the runtime.
+#pragma once
+
+#include "runtime/cp852.h"
+#include "runtime/io.h"
+#include "runtime/real.h"
+#include "runtime/system.h"
+#include "runtime/textfile.h"
+
+// The program's main block, run once between the runtime's start and end.
+void MainBlock();

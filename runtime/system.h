@@ -1,0 +1,87 @@
+// Program start and end, the pending I/O error, run-time errors and the
+// checks that programs make.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace rt {
+
+// The pending I/O error: 0 when none. While it is set, every file and console
+// operation does nothing.
+extern std::uint16_t InOutRes;
+// The run-time error that ends the program, and where it was detected.
+extern std::uint16_t ErrorCode;
+extern std::uintptr_t ErrorAddr;
+
+// Whether the I/O check after each operation is made. Only a program that
+// handles an I/O failure itself turns it off, around that one operation.
+extern bool IOChecking;
+
+// Returns the pending I/O error and clears it.
+std::uint16_t IOResult();
+
+// Prepares the processor and the standard files before the main block.
+void StartProgram();
+
+// Ends the program with the exit code: the report of a recorded run-time
+// error goes to StdOut, the standard files are written out, the process ends.
+[[noreturn]] void Halt(int exitCode = 0);
+
+// Stops the program with run-time error `code`, detected at the caller.
+[[noreturn, gnu::noinline]] void RunError(std::uint16_t code);
+
+// Stops the program with run-time error `code` detected at `address`, the
+// backtrace starting from the frame `frame`; the frames walked lie above
+// `stackLow` (the frame itself when 0).
+[[noreturn]] void RunErrorAt(std::uint16_t code, std::uintptr_t address,
+                             std::uintptr_t frame, std::uintptr_t stackLow = 0);
+
+// Helpers that record the address of their caller: they are called from
+// inline checks, so that address lies in the program's own code.
+[[noreturn, gnu::noinline]] void IOCheckFailed();
+[[noreturn, gnu::noinline]] void RangeError();
+[[noreturn, gnu::noinline]] void OverflowError();
+
+// The I/O check made after every I/O operation.
+[[gnu::always_inline]] inline void IOCheck() {
+  if (InOutRes != 0 && IOChecking) [[unlikely]] IOCheckFailed();
+}
+
+// Range check of a value stored into a narrower integer variable.
+template <class T>
+[[gnu::always_inline]] inline T RangeCheck(std::int64_t value) {
+  if (value < std::numeric_limits<T>::min() ||
+      value > std::numeric_limits<T>::max()) [[unlikely]]
+    RangeError();
+  return static_cast<T>(value);
+}
+
+// Range check of an array index against the array's bounds.
+[[gnu::always_inline]] inline void IndexCheck(std::int64_t index,
+                                              std::int64_t low,
+                                              std::int64_t high) {
+  if (index < low || index > high) [[unlikely]] RangeError();
+}
+
+// Overflow-checked 32-bit integer arithmetic.
+[[gnu::always_inline]] inline std::int32_t AddChecked(std::int32_t a,
+                                                      std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_add_overflow(a, b, &r)) [[unlikely]] OverflowError();
+  return r;
+}
+[[gnu::always_inline]] inline std::int32_t SubChecked(std::int32_t a,
+                                                      std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_sub_overflow(a, b, &r)) [[unlikely]] OverflowError();
+  return r;
+}
+[[gnu::always_inline]] inline std::int32_t MulChecked(std::int32_t a,
+                                                      std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_mul_overflow(a, b, &r)) [[unlikely]] OverflowError();
+  return r;
+}
+
+}  // namespace rt
