@@ -1,1 +1,243 @@
+#include "runtime/numconv.h"
 
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace rt {
+namespace {
+
+TEST(ParseInteger, Accepted) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"42", 42},
+      {"  42", 42},
+      {"\t 42", 42},
+      {"+7", 7},
+      {"-0", 0},
+      {"0", 0},
+      {"007", 7},
+      {"000", 0},
+      {"$1F", 31},
+      {"0x1F", 31},
+      {"0X1f", 31},
+      {"%101", 5},
+      {"&17", 15},
+      {"-$10", -16},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      // Prefixed values use all 32 bits, read as two's complement.
+      {"$FFFFFFFF", -1},
+      {"$80000000", -2147483647 - 1},
+      {"%11111111111111111111111111111111", -1},
+      {"&37777777777", -1},
+      {"-$FFFFFFFF", 1},
+      {"$00000000FFFFFFFF", -1},
+  };
+  for (const auto& c : cases) {
+    const IntConversion result = ParseInteger(c.text);
+    EXPECT_EQ(result.errorPos, 0) << '"' << c.text << '"';
+    EXPECT_EQ(result.value, c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST(ParseInteger, RejectedWithPosition) {
+  const struct {
+    const char* text;
+    int errorPos;
+  } cases[] = {
+      {"", 1},
+      {"   ", 4},
+      {"-", 2},
+      {"+", 2},
+      {"$", 2},
+      {"0x", 3},
+      {"-0x", 4},
+      {"12abc", 3},
+      {"1.5", 2},
+      {"1e3", 2},
+      {"--5", 2},
+      {"42 ", 3},
+      {" 42 ", 4},
+      {"4x2", 2},
+      {"A", 1},
+      {"$1G", 3},
+      {"%102", 4},
+      {"&18", 3},
+      {"0x-1", 3},
+      // Overflow is reported at the digit that causes it.
+      {"2147483648", 10},
+      {"-2147483649", 11},
+      {"99999999999", 10},
+      {"$100000000", 10},
+  };
+  for (const auto& c : cases) {
+    const IntConversion result = ParseInteger(c.text);
+    EXPECT_EQ(result.errorPos, c.errorPos) << '"' << c.text << '"';
+    EXPECT_EQ(result.value, 0) << '"' << c.text << '"';
+  }
+}
+
+// Equal values with equal signs, so that -0 and 0 differ.
+bool SameReal(long double a, long double b) {
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+
+TEST(ParseReal, Accepted) {
+  const struct {
+    const char* text;
+    long double value;
+  } cases[] = {
+      {"3.5", 3.5L},      {"3.", 3.0L},          {".5", 0.5L},
+      {"+.5", 0.5L},      {"1e3", 1000.0L},      {"1E+3", 1000.0L},
+      {"2.5e-2", 0.025L}, {"  -12.25", -12.25L}, {"\t7", 7.0L},
+      {"0.1", 0.1L},      {"-0", -0.0L},         {"007.50", 7.5L},
+      {"1e0", 1.0L},      {"0e5", 0.0L},
+  };
+  for (const auto& c : cases) {
+    const RealConversion result = ParseReal(c.text);
+    EXPECT_EQ(result.errorPos, 0) << '"' << c.text << '"';
+    EXPECT_FALSE(result.overflow) << '"' << c.text << '"';
+    EXPECT_TRUE(SameReal(result.value, c.value))
+        << '"' << c.text << "\" gave " << static_cast<double>(result.value);
+  }
+}
+
+TEST(ParseReal, RejectedWithPosition) {
+  const struct {
+    const char* text;
+    int errorPos;
+  } cases[] = {
+      {"", 1},
+      {"-", 2},
+      {"3,5", 2},
+      {".", 2},
+      {"e5", 1},
+      {"1e", 3},
+      {"1e+", 4},
+      {"1.5x", 4},
+      {"1.5.2", 4},
+      {"--1", 2},
+      {" 1 ", 3},
+      {"1e5.0", 4},
+      {"+.e1", 3},
+      // A malformed text is refused before its exponent is looked at.
+      {"1e5000x", 7},
+  };
+  for (const auto& c : cases) {
+    const RealConversion result = ParseReal(c.text);
+    EXPECT_EQ(result.errorPos, c.errorPos) << '"' << c.text << '"';
+    EXPECT_FALSE(result.overflow) << '"' << c.text << '"';
+    EXPECT_EQ(result.value, 0) << '"' << c.text << '"';
+  }
+}
+
+// The power of ten is built by repeated multiplication and the sum divided
+// by it, so the result is not always the 80-bit value nearest the decimal.
+TEST(ParseReal, ComputesStepByStep) {
+  long double power = 1;
+  for (int i = 0; i < 400; ++i) power *= 10;
+  const long double stepwise = 1 / power;
+  ASSERT_NE(stepwise, 1e-400L);  // Else this case would prove nothing.
+  EXPECT_EQ(ParseReal("1e-400").value, stepwise);
+}
+
+TEST(ParseReal, Overflow) {
+  const std::string manyNines(5000, '9');
+  const std::string tinyFraction = "0." + std::string(5000, '0') + "1";
+  const char* const cases[] = {
+      "1e4933",
+      "-1e4933",
+      "1e-4933",
+      "1e-4950",
+      "0e5000",
+      "9e4932",
+      "1e99999999999999999999",
+      manyNines.c_str(),
+      tinyFraction.c_str(),
+  };
+  for (const char* text : cases) {
+    const RealConversion result = ParseReal(text);
+    EXPECT_TRUE(result.overflow) << text;
+    EXPECT_EQ(result.errorPos, 0) << text;
+  }
+}
+
+TEST(ParseReal, LargestAndSmallestExponents) {
+  const RealConversion large = ParseReal("1e4932");
+  EXPECT_FALSE(large.overflow);
+  EXPECT_TRUE(std::isfinite(large.value));
+  EXPECT_GT(large.value, 9.99e4931L);
+
+  const RealConversion small = ParseReal("1e-4932");
+  EXPECT_FALSE(small.overflow);
+  EXPECT_GT(small.value, 0);
+  EXPECT_LT(small.value, 1.01e-4932L);
+}
+
+// The programs trap invalid operations, division by zero and overflow.
+void TrapFloatingPointFaults() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+}
+
+// Makes sure the traps are really armed, so that the test below means
+// something.
+TEST(NumconvDeathTest, TrappedOverflowKillsTheProcess) {
+  EXPECT_EXIT(
+      {
+        TrapFloatingPointFaults();
+        volatile long double value = std::numeric_limits<long double>::max();
+        value = value * 10;
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGFPE), "");
+}
+
+// No text may make the conversions raise a trapped exception.
+TEST(NumconvDeathTest, RaisesNoTrappedExceptions) {
+  const std::string longest(255, '9');
+  const std::string longFraction = "0." + std::string(253, '3');
+  const std::string manyNines(5000, '9');
+  const std::string hugeTimesPower = std::string(200, '9') + "e4900";
+  const char* const texts[] = {
+      "1e4932",
+      "9e4932",
+      "1e-4950",
+      "1e4933",
+      "-1e4933",
+      "1e-4932",
+      "0e4932",
+      "4e-4951",
+      ".",
+      "$FFFFFFFF",
+      "99999999999",
+      "-2147483649",
+      "1.18973149535723176503e4932",
+      "99999999999999999999999999",
+      longest.c_str(),
+      longFraction.c_str(),
+      manyNines.c_str(),
+      hugeTimesPower.c_str(),
+  };
+  EXPECT_EXIT(
+      {
+        TrapFloatingPointFaults();
+        for (const char* text : texts) {
+          ParseReal(text);
+          ParseInteger(text);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace rt

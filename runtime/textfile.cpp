@@ -152,7 +152,7 @@ void WriteInteger(Text& f, std::int32_t value, int width) {
 void WriteReal(Text& f, long double value, int width, int decimals,
                RealKind kind) {
   if (ReadyToWrite(f))
-    PutField(f, RealText(value, width, decimals, kind).view(), 0);
+    PutField(f, RealText(value, width, decimals, kind).view(), width);
 }
 
 void WriteLineEnd(Text& f) {
