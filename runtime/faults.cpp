@@ -1,5 +1,7 @@
 #include "runtime/faults.h"
 
+#include <algorithm>
+
 #include "runtime/report.h"
 #include "runtime/system.h"
 
@@ -28,19 +30,30 @@ std::uint16_t FaultCode(platform::FaultKind kind) {
   return 255;
 }
 
+namespace {
+
+// The return address into the program's own code nearest the top of the
+// stack at a fault inside a system library: the library routine was called
+// from there. The search stays below the frame of that calling routine.
+std::uintptr_t ReturnIntoProgram(const platform::Fault& fault) {
+  constexpr std::uintptr_t kMaxWords = 512;
+  const auto* word = reinterpret_cast<const std::uintptr_t*>(fault.sp);
+  const std::uintptr_t limit = fault.frame > fault.sp
+      ? std::min((fault.frame - fault.sp) / sizeof *word, kMaxWords) : 0;
+  for (std::uintptr_t i = 0; i < limit; ++i)
+    if (platform::IsProgramCode(word[i])) return word[i];
+  return fault.pc;
+}
+
+}  // namespace
+
 void OnFault(const platform::Fault& fault) {
-  std::uintptr_t address = fault.pc;
-  std::uintptr_t frame = fault.frame;
   // A fault inside a system library (Ctrl+C while waiting for input, say) is
-  // reported at the innermost call from the program's own code.
-  if (!platform::IsProgramCode(address)) {
-    std::uintptr_t callers[1];
-    if (WalkFrames(frame, fault.sp, platform::StackTop(), callers, 1) == 1) {
-      address = callers[0];
-      frame = *reinterpret_cast<const std::uintptr_t*>(frame);
-    }
-  }
-  RunErrorAt(FaultCode(fault.kind), address, frame, fault.sp);
+  // reported where the program called that library.
+  const std::uintptr_t address = platform::IsProgramCode(fault.pc)
+                                     ? fault.pc
+                                     : ReturnIntoProgram(fault);
+  RunErrorAt(FaultCode(fault.kind), address, fault.frame, fault.sp);
 }
 
 }  // namespace rt

@@ -32,7 +32,11 @@ Formatted<T> Field(const T& value, int width, int decimals = kUnset) {
 
 template <class T>
 void WriteItem(Text& f, const T& v, int width, int decimals) {
-  if constexpr (std::is_same_v<T, char>) {
+  if constexpr (std::is_invocable_v<const T&>) {
+    // An item given as a callable is computed only when its turn comes, so a
+    // failing computation leaves the items before it in the buffer.
+    WriteItem(f, v(), width, decimals);
+  } else if constexpr (std::is_same_v<T, char>) {
     WriteChar(f, v, width);
   } else if constexpr (std::is_same_v<T, long double>) {
     WriteReal(f, v, width, decimals, RealKind::Extended);
@@ -49,9 +53,13 @@ void WriteItem(Text& f, const T& v, int width, int decimals) {
 
 template <class T>
 void WriteItem(Text& f, const T& v) {
-  // A real without a width takes its default (exponent) form.
-  WriteItem(f, v, std::is_arithmetic_v<T> || std::is_same_v<T, Real>
-                      ? kUnset : 0, kUnset);
+  if constexpr (std::is_invocable_v<const T&>) {
+    WriteItem(f, v());
+  } else {
+    // A real without a width takes its default (exponent) form.
+    constexpr bool kReal = std::is_floating_point_v<T> || std::is_same_v<T, Real>;
+    WriteItem(f, v, kReal ? kUnset : 0, kUnset);
+  }
 }
 
 template <class T>

@@ -90,4 +90,6 @@ void RangeError() { RT_FAIL_AT_CALLER(201); }
 
 void OverflowError() { RT_FAIL_AT_CALLER(215); }
 
+void DivisionByZeroError() { RT_FAIL_AT_CALLER(200); }
+
 }  // namespace rt

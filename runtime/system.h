@@ -42,6 +42,7 @@ void StartProgram();
 [[noreturn, gnu::noinline]] void IOCheckFailed();
 [[noreturn, gnu::noinline]] void RangeError();
 [[noreturn, gnu::noinline]] void OverflowError();
+[[noreturn, gnu::noinline]] void DivisionByZeroError();
 
 // The I/O check made after every I/O operation.
 [[gnu::always_inline]] inline void IOCheck() {
@@ -82,6 +83,20 @@ template <class T>
   std::int32_t r;
   if (__builtin_mul_overflow(a, b, &r)) [[unlikely]] OverflowError();
   return r;
+}
+
+// Integer division and remainder (div and mod): truncated towards zero. A
+// zero divisor stops the program with 200, as the processor's divide fault
+// does; so does the one quotient that does not fit, -2147483648 div -1.
+[[gnu::always_inline]] inline std::int32_t Div(std::int32_t a, std::int32_t b) {
+  if (b == 0 || (b == -1 && a == std::numeric_limits<std::int32_t>::min()))
+      [[unlikely]]
+    DivisionByZeroError();
+  return a / b;
+}
+[[gnu::always_inline]] inline std::int32_t Mod(std::int32_t a, std::int32_t b) {
+  if (b == 0) [[unlikely]] DivisionByZeroError();
+  return b == -1 ? 0 : a % b;
 }
 
 }  // namespace rt

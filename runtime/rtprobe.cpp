@@ -1,0 +1,76 @@
+// A test program for the runtime's start, checks and end: it reads a case
+// number and then fails (or ends) in the way that case names.
+#include <signal.h>
+#include <unistd.h>
+
+#include "runtime/rt.h"
+
+using namespace rt;
+
+std::int32_t CASE;
+std::int16_t SMALL;
+std::int32_t A = 1, B = 0;
+Real ZERO;
+
+// Recurses until the stack runs out (LIMIT is never reached).
+std::int32_t LIMIT = INT32_MAX;
+int RECURSE(int n) {
+  volatile char pad[256];
+  pad[0] = static_cast<char>(n);
+  return n == LIMIT ? 0 : RECURSE(n + 1) + pad[0];
+}
+
+void DEEP(int n) {
+  if (n == 0) RangeCheck<std::int16_t>(40000);
+  else DEEP(n - 1);
+}
+
+void MainBlock() {
+  ReadLn(CASE);
+  switch (CASE) {
+    case 1:
+      WriteLn("Eredmeny: ", [] { return Div(A, B); });
+      break;
+    case 2: {
+      volatile std::int32_t* nowhere = nullptr;
+      *nowhere = 1;
+      break;
+    }
+    case 3:
+      RECURSE(0);
+      break;
+    case 4: {
+      Real r = Extended{1} / ZERO;
+      WriteLn(r);
+      break;
+    }
+    case 5: {
+      Real r = ZERO / ZERO;
+      WriteLn(r);
+      break;
+    }
+    case 6:
+      ReadLn(SMALL);
+      break;
+    case 7:
+      WriteLn(MulChecked(100000, 100000));
+      break;
+    case 8:
+      Write("no line end");
+      Halt(1);
+    case 9:
+      kill(getpid(), SIGINT);
+      break;
+    case 10:
+      DEEP(12);
+      break;
+    case 11: {
+      volatile double one = 1, zero = 0;
+      WriteLn(one / zero);
+      break;
+    }
+    default:
+      WriteLn("ok");
+  }
+  ReadLn();
+}

@@ -1,0 +1,77 @@
+// Transcript case files (.tr): cases that run a program with given input and
+// files, and state the expected output, exit code and files afterwards.
+//
+//   # A comment (only outside bodies).
+//   == case: two items           starts a case; names must differ
+//   run: cplxrec                 the program, found in the bin directory
+//   via: pipe tty                modes to run; both when left out
+//   --- file vonat.txt           a file made before the run (any number)
+//   --- stdin                    standard input (empty when left out)
+//   --- stdout                   expected stdout for every mode, or
+//   --- stdout pipe              ... for one mode ("--- stdout tty" likewise)
+//   --- exit 106                 expected exit code (required)
+//   --- after aruk.txt           a file's expected content after the run
+//   --- after-missing tmp.txt    a file that must not exist after the run
+//
+// A body is the lines after a "--- " header up to the next "--- " or "== "
+// line; empty lines at its end only separate sections (write \e to keep a
+// final empty line). Text is UTF-8 and stands for code page 852 bytes. Each
+// line end stands for CR LF, in stdin for LF; a line ending in a lone
+// backslash has no line end. Escapes: \\ \r \n \t \s (space) \e (nothing)
+// \xHH (a raw byte). In stdout, $<NAME> matches '$' and eight upper-case hex
+// digits, the same ones wherever NAME recurs. A body line must not end in a
+// raw space or tab.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/transcript/notation.h"
+
+namespace transcript {
+
+// How the program's standard input and output are connected.
+enum class Mode { kPipe, kTty };
+inline constexpr std::array<Mode, 2> kModes = {Mode::kPipe, Mode::kTty};
+const char* ModeName(Mode mode);
+
+// A file's name and content (names and content in code page 852 bytes).
+struct FileBody {
+  std::string name;
+  std::string bytes;
+};
+
+struct Case {
+  std::string name;
+  int line = 0;  // of the "== case:" line
+  std::string program;
+  std::vector<Mode> modes;  // those to run, in the order of kModes
+  std::vector<FileBody> files;  // created before the run
+  std::string input;
+  std::array<std::optional<Pattern>, 2> output;  // expected, by mode
+  int exit_code = 0;
+  std::vector<FileBody> after;  // expected content after the run
+  std::vector<std::string> after_missing;  // must not exist after the run
+
+  const Pattern& ExpectedOutput(Mode mode) const {
+    return *output[static_cast<int>(mode)];
+  }
+};
+
+// A malformed case file; what() is "FILE:LINE: message".
+class CaseFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses the text of a case file; `path` is used in error messages.
+std::vector<Case> ParseCaseFile(std::string_view text, std::string_view path);
+
+// Reads and parses a case file.
+std::vector<Case> LoadCaseFile(const std::string& path);
+
+}  // namespace transcript

@@ -1,0 +1,161 @@
+#include "tools/transcript/casefile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace transcript {
+namespace {
+
+TEST(CaseFile, ReadsACompleteCase) {
+  const std::vector<Case> cases = ParseCaseFile(R"(# Két tétel
+== case: két tétel
+# comments may stand before the sections
+run: cplxrec
+via: tty pipe
+
+--- file vonat.txt
+Győr 12:05
+--- stdin
+2
+alma\s\s
+
+--- stdout
+Darab:\s\
+Ár: $<A>
+
+--- exit 106
+# and between sections without a body
+--- after aruk.txt
+alma\t3\
+--- after-missing régi.txt
+== case: second
+run: other
+--- stdout pipe
+--- stdout tty
+tty
+--- exit 0
+)",
+                                                "k.tr");
+  ASSERT_EQ(cases.size(), 2u);
+  const Case& c = cases[0];
+  EXPECT_EQ(c.name, "két tétel");
+  EXPECT_EQ(c.line, 2);
+  EXPECT_EQ(c.program, "cplxrec");
+  EXPECT_EQ(c.modes, (std::vector<Mode>{Mode::kPipe, Mode::kTty}));
+  ASSERT_EQ(c.files.size(), 1u);
+  EXPECT_EQ(c.files[0].name, "vonat.txt");
+  EXPECT_EQ(c.files[0].bytes, "Gy\x8br 12:05\r\n");
+  EXPECT_EQ(c.input, "2\nalma  \n");
+  const Pattern output = {{Segment::Kind::kBytes, "Darab: \xb5r: "},
+                          {Segment::Kind::kAddress, "A"},
+                          {Segment::Kind::kBytes, "\r\n"}};
+  EXPECT_EQ(c.ExpectedOutput(Mode::kPipe), output);
+  EXPECT_EQ(c.ExpectedOutput(Mode::kTty), output);
+  EXPECT_EQ(c.exit_code, 106);
+  ASSERT_EQ(c.after.size(), 1u);
+  EXPECT_EQ(c.after[0].name, "aruk.txt");
+  EXPECT_EQ(c.after[0].bytes, "alma\t3");
+  EXPECT_EQ(c.after_missing, std::vector<std::string>{"r\x82gi.txt"});
+
+  const Case& d = cases[1];
+  EXPECT_EQ(d.modes, (std::vector<Mode>{Mode::kPipe, Mode::kTty}));
+  EXPECT_EQ(d.ExpectedOutput(Mode::kPipe), Pattern{});
+  EXPECT_EQ(PatternBytes(d.ExpectedOutput(Mode::kTty)), "tty\r\n");
+  EXPECT_EQ(d.input, "");
+}
+
+TEST(CaseFile, BlankLinesAtTheEndOfABodySeparateSections) {
+  const std::vector<Case> cases = ParseCaseFile(
+      "== case: blanks\nrun: p\nvia: pipe\n"
+      "--- stdin\n\na\n\nb\n\n\n"
+      "--- stdout\n\\e\n\n"
+      "--- exit 0\n",
+      "b.tr");
+  // Empty lines inside and at the start of a body are part of it.
+  EXPECT_EQ(cases[0].input, "\na\n\nb\n");
+  // "\e" keeps a final empty line.
+  EXPECT_EQ(PatternBytes(cases[0].ExpectedOutput(Mode::kPipe)), "\r\n");
+}
+
+TEST(CaseFile, ALastLineWithoutLineEndStillEndsALine) {
+  const std::vector<Case> cases = ParseCaseFile(
+      "== case: x\nrun: p\n--- stdout\nlast\n--- exit 0\n--- after f\nend",
+      "e.tr");
+  EXPECT_EQ(PatternBytes(cases[0].ExpectedOutput(Mode::kTty)), "last\r\n");
+  EXPECT_EQ(cases[0].after[0].bytes, "end\r\n");
+}
+
+TEST(CaseFile, RunsOnlyTheGivenModes) {
+  const std::vector<Case> cases = ParseCaseFile(
+      "== case: x\nrun: p\nvia: tty\n--- stdout tty\nt\n--- exit 0\n", "m.tr");
+  EXPECT_EQ(cases[0].modes, std::vector<Mode>{Mode::kTty});
+}
+
+struct BadFile {
+  std::string text;
+  int line;
+  std::string message_part;
+};
+
+TEST(CaseFile, RejectsMalformedFilesWithTheirLine) {
+  const std::string head = "== case: x\nrun: p\n";  // lines 1 and 2
+  const std::string tail = "--- stdout\n--- exit 0\n";
+  const BadFile cases[] = {
+      {"run: p\n", 1, "expected '== case: NAME'"},
+      {"--- stdout\n", 1, "section outside a case"},
+      {"== test: x\n", 1, "expected '== case: NAME'"},
+      {"== case:\n", 1, "no name"},
+      {head + tail + "== case: x\nrun: q\n" + tail, 5, "already on line 1"},
+      {"== case: x\n" + tail, 1, "no 'run:' line"},
+      {head + "--- stdout\n", 1, "no '--- exit N'"},
+      {head + "--- exit 0\n", 1, "no expected stdout for pipe mode"},
+      {head + "--- stdout pipe\n--- exit 0\n", 1, "no expected stdout for tty"},
+      {head + "via: pipe\n--- stdout tty\n--- exit 0\n", 4,
+       "does not run via tty"},
+      {head + "--- stdout\n--- stdout tty\n--- exit 0\n", 4, "already given"},
+      {head + "--- stdout pipe\n--- stdout\n--- exit 0\n", 4, "already given"},
+      {head + "--- stdout both\n", 3, "'pipe' or 'tty'"},
+      {head + "run: q\n", 3, "second 'run:'"},
+      {head + "via: pipe serial\n", 3, "unknown mode 'serial'"},
+      {head + "via: tty tty\n", 3, "given twice"},
+      {head + "via:\n", 3, "needs 'pipe', 'tty'"},
+      {head + "args: -v\n", 3, "unexpected line"},
+      {head + "--- stdin\n--- stdin\n", 4, "second '--- stdin'"},
+      {head + "--- exit\n", 3, "from 0 to 255"},
+      {head + "--- exit 256\n", 3, "from 0 to 255"},
+      {head + "--- exit -1\n", 3, "from 0 to 255"},
+      {head + "--- exit 0\n--- exit 0\n", 4, "second '--- exit'"},
+      {head + "--- exit 0\n5\n", 4, "takes no body"},
+      {head + "--- stderr\n", 3, "unknown section '--- stderr'"},
+      {head + "--- file\n", 3, "needs a file name"},
+      {head + "--- file ../x\n", 3, "not a plain file name"},
+      {head + "--- file a\n--- file a\n", 4, "already given"},
+      {head + "--- after a\n--- after-missing a\n", 4, "already checked"},
+      {head + "--- file €.txt\n", 3, "outside code page 852"},
+      {head + "--- stdout\nok\nbad \n--- exit 0\n", 5, "raw space"},
+      {head + "--- stdin\n\\q\n", 4, "unknown escape"},
+      {head + "--- stdout\n$<A\n", 4, "malformed address"},
+      {head + "--- stdout\r\n", 3, "carriage return"},
+      {head + "--- stdout\n\xff\n", 4, "malformed UTF-8"},
+      {"# nothing here\n\n", 0, "no cases"},
+  };
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ParseCaseFile(c.text, "f.tr");
+      ADD_FAILURE() << "accepted:\n" << c.text;
+    } catch (const CaseFileError& e) {
+      const std::string where =
+          c.line > 0 ? "f.tr:" + std::to_string(c.line) + ": " : "f.tr: ";
+      const std::string message = e.what();
+      EXPECT_TRUE(message.starts_with(where))
+          << "expected at " << where << "\nmessage: " << message;
+      EXPECT_NE(message.find(c.message_part), std::string::npos)
+          << "message: " << message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace transcript

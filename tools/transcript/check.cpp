@@ -1,0 +1,144 @@
+#include "tools/transcript/check.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/transcript/diff.h"
+#include "tools/transcript/matcher.h"
+
+namespace transcript {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kIndent = "    ";
+constexpr std::size_t kStderrLines = 40;
+
+// Shows a file name (code page 852 bytes) readably.
+std::string ShowName(const std::string& name) {
+  const Rendering r = Render(LiteralPattern(name));
+  std::string s = r.lines.empty() ? "" : r.lines[0];
+  if (s.ends_with('\\')) s.pop_back();  // no line end in a name
+  return s;
+}
+
+std::string ReadFile(const fs::path& path, bool& exists) {
+  std::error_code ec;
+  exists = fs::exists(fs::symlink_status(path, ec));
+  std::ostringstream bytes;
+  if (std::ifstream in(path, std::ios::binary); exists && in)
+    bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace
+
+Verdict Judge(const Case& c, Mode mode, const RunResult& result,
+              const std::vector<FileState>& files) {
+  Verdict v;
+  std::ostringstream out;
+  auto fail = [&](const std::string& line) {
+    v.passed = false;
+    out << kIndent << line << '\n';
+  };
+  if (!result.start_error.empty()) {
+    fail(result.start_error);
+    v.details = out.str();
+    return v;
+  }
+
+  if (result.timed_out)
+    fail("timed out; the program's process group was killed");
+  else if (result.signal != 0)
+    fail("killed by signal " + DescribeSignal(result.signal));
+  else if (result.exit_code != c.exit_code)
+    fail("exit code " + std::to_string(result.exit_code) + ", expected " +
+         std::to_string(c.exit_code));
+
+  const MatchResult m = Match(c.ExpectedOutput(mode), result.output);
+  if (!m.ok) {
+    fail("stdout differs:");
+    out << DescribeMismatch(c.ExpectedOutput(mode), result.output, m,
+                            kIndent + "  ");
+  }
+
+  for (const FileState& f : files) {
+    const std::string name = ShowName(f.name);
+    const auto want = std::ranges::find_if(
+        c.after, [&](const FileBody& b) { return b.name == f.name; });
+    if (want == c.after.end()) {  // an "after-missing" file
+      if (f.exists) fail("file " + name + " exists, but should not");
+      continue;
+    }
+    if (!f.exists) {
+      fail("file " + name + " is missing");
+      continue;
+    }
+    const Pattern expected = LiteralPattern(want->bytes);
+    const MatchResult fm = Match(expected, f.bytes);
+    if (!fm.ok) {
+      fail("file " + name + " differs:");
+      out << DescribeMismatch(expected, f.bytes, fm, kIndent + "  ");
+    }
+  }
+
+  if (!v.passed && !result.errors.empty()) {
+    out << kIndent << "stderr:\n"
+        << ShowBytes(result.errors, kIndent + "  ", kStderrLines);
+  }
+  v.details = out.str();
+  return v;
+}
+
+Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
+                std::chrono::milliseconds timeout) {
+  auto broken = [](const std::string& why) {
+    return Verdict{false, kIndent + why + '\n'};
+  };
+  std::string dir_template =
+      (fs::temp_directory_path() / "transcript.XXXXXX").string();
+  if (::mkdtemp(dir_template.data()) == nullptr)
+    return broken(std::string("cannot make a working directory: ") +
+                  std::strerror(errno));
+  const fs::path dir = dir_template;
+
+  Verdict verdict;
+  bool ready = true;
+  for (const FileBody& f : c.files) {
+    std::ofstream file(dir / f.name, std::ios::binary);
+    file << f.bytes;
+    if (!file.flush()) {
+      verdict = broken("cannot create file " + ShowName(f.name));
+      ready = false;
+      break;
+    }
+  }
+  if (ready) {
+    RunRequest request;
+    request.program = (fs::absolute(bin_dir) / c.program).string();
+    request.work_dir = dir.string();
+    request.input = c.input;
+    request.mode = mode;
+    request.timeout = timeout;
+    const RunResult result = RunProgram(request);
+
+    std::vector<FileState> files;
+    for (const FileBody& f : c.after) files.push_back({f.name, false, {}});
+    for (const std::string& name : c.after_missing)
+      files.push_back({name, false, {}});
+    for (FileState& f : files) f.bytes = ReadFile(dir / f.name, f.exists);
+    verdict = Judge(c, mode, result, files);
+  }
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  return verdict;
+}
+
+}  // namespace transcript

@@ -1,0 +1,95 @@
+// transcript: runs course programs with given input, through a pipe and
+// through a pseudo-terminal, and compares their output, exit code and files
+// with the cases of transcript files (.tr).
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/transcript/casefile.h"
+#include "tools/transcript/check.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING] "
+    "[--timeout SECONDS]\n";
+
+struct Options {
+  std::string bin_dir;
+  std::vector<std::string> files;
+  std::string only;
+  std::chrono::milliseconds timeout{10000};
+};
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--bin-dir" && has_value) {
+      o.bin_dir = argv[++i];
+    } else if (arg == "--only" && has_value) {
+      o.only = argv[++i];
+    } else if (arg == "--timeout" && has_value) {
+      char* end = nullptr;
+      const double seconds = std::strtod(argv[++i], &end);
+      if (*end != '\0' || !(seconds > 0)) return false;
+      o.timeout = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    } else if (arg.starts_with("--")) {
+      return false;
+    } else {
+      o.files.emplace_back(arg);
+    }
+  }
+  return !o.bin_dir.empty() && !o.files.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::cerr << kUsage;
+    return 1;
+  }
+  // All files are read first, so that a malformed one stops the run early.
+  std::vector<std::vector<transcript::Case>> files;
+  try {
+    for (const std::string& path : options.files)
+      files.push_back(transcript::LoadCaseFile(path));
+  } catch (const transcript::CaseFileError& e) {
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
+
+  int passed = 0, failed = 0;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    for (const transcript::Case& c : files[f]) {
+      if (c.name.find(options.only) == std::string::npos) continue;
+      for (transcript::Mode mode : c.modes) {
+        const transcript::Verdict v = transcript::RunCase(
+            c, mode, options.bin_dir, options.timeout);
+        const std::string label =
+            c.name + " [" + transcript::ModeName(mode) + "]";
+        if (v.passed) {
+          ++passed;
+          std::cout << "ok    " << label << '\n';
+        } else {
+          ++failed;
+          std::cout << "FAIL  " << label << "  (" << options.files[f] << ':'
+                    << c.line << ")\n"
+                    << v.details;
+        }
+        std::cout.flush();
+      }
+    }
+  }
+  std::cout << passed << " passed, " << failed << " failed\n";
+  if (passed + failed == 0) {
+    std::cerr << "no case matches '" << options.only << "'\n";
+    return 1;
+  }
+  return failed == 0 ? 0 : 1;
+}

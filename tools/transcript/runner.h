@@ -1,0 +1,43 @@
+// Running a program with given standard input, through pipes or through a
+// pseudo-terminal, and capturing what it writes.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "tools/transcript/casefile.h"
+
+namespace transcript {
+
+struct RunRequest {
+  std::string program;   // path of the executable
+  std::string work_dir;  // the program's current directory
+  std::string input;     // bytes for its standard input
+  Mode mode = Mode::kPipe;
+  std::chrono::milliseconds timeout{10000};
+};
+
+struct RunResult {
+  std::string output;       // standard output
+  std::string errors;       // standard error
+  std::string start_error;  // set when the program could not be started
+  bool timed_out = false;   // killed after the timeout
+  int exit_code = -1;       // when it exited by itself
+  int signal = 0;           // when a signal ended it
+};
+
+// Runs the program and waits for it, at most for the timeout; then its
+// whole process group is killed.
+//
+// Pipe mode: standard input is a pipe that gets the input and is then
+// closed. Tty mode: standard input and output are a pseudo-terminal, with
+// canonical input, no echo and no output processing; after the input comes
+// end of file (Ctrl+D; twice when the input does not end in a line end, as
+// the first one only ends the unfinished line). Standard error is a pipe in
+// both modes.
+RunResult RunProgram(const RunRequest& request);
+
+// "SIGSEGV (Segmentation fault)" and the like.
+std::string DescribeSignal(int signal);
+
+}  // namespace transcript

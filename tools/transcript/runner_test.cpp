@@ -1,0 +1,119 @@
+#include "tools/transcript/runner.h"
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace transcript {
+
+// Shows test parameters as "pipe" and "tty".
+void PrintTo(Mode mode, std::ostream* out) { *out << ModeName(mode); }
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs transcript_echo (see transcript_echo.cpp) with the given input.
+RunResult Echo(Mode mode, const std::string& input,
+               std::chrono::milliseconds timeout = 10s) {
+  RunRequest r;
+  r.program = TRANSCRIPT_ECHO;
+  r.work_dir = std::filesystem::temp_directory_path().string();
+  r.input = input;
+  r.mode = mode;
+  r.timeout = timeout;
+  return RunProgram(r);
+}
+
+class RunnerTest : public testing::TestWithParam<Mode> {};
+
+INSTANTIATE_TEST_SUITE_P(BothModes, RunnerTest, testing::ValuesIn(kModes),
+                         [](const auto& info) {
+                           return std::string(ModeName(info.param));
+                         });
+
+TEST_P(RunnerTest, CapturesOutputErrorsAndExitCode) {
+  const RunResult r = Echo(GetParam(), "say a\r\nerr oops\nhu\nexit 106\n");
+  EXPECT_EQ(r.start_error, "");
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 106);
+  // The CR of the input line reaches the program as it is in a pipe; a
+  // terminal turns it into a line end (ICRNL), which ends the line early.
+  const std::string first = GetParam() == Mode::kPipe
+                                ? "Parancs> a\r\r\n"
+                                : "Parancs> a\r\nParancs> ? \r\n";
+  EXPECT_EQ(r.output, first +
+                          "Parancs> Parancs> \xb5rv\xa1zt\xfbr\x8b "
+                          "t\x81k\x94rf\xa3r\xa2g\x82p\r\nParancs> ");
+  EXPECT_EQ(r.errors, "oops\n");
+}
+
+TEST_P(RunnerTest, ConnectsATerminalOnlyInTtyMode) {
+  const RunResult r = Echo(GetParam(), "where\n");
+  EXPECT_EQ(r.output, GetParam() == Mode::kTty
+                          ? "Parancs> termin\xa0l\r\nParancs> \r\nV\x82ge.\r\n"
+                          : "Parancs> cs\x8b\r\nParancs> \r\nV\x82ge.\r\n");
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST_P(RunnerTest, EndsInputThatLacksAFinalLineEnd) {
+  // In a terminal the first Ctrl+D only hands over the unfinished line.
+  const RunResult r = Echo(GetParam(), "say x\nexit 7", 5s);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 7);
+  EXPECT_EQ(r.output, "Parancs> x\r\nParancs> ");
+}
+
+TEST_P(RunnerTest, KeepsReadingWhileTheProgramWrites) {
+  // Far more than a pipe or terminal buffer holds, both ways.
+  const std::string text(3000, 'x');
+  std::string input, output;
+  for (int i = 0; i < 100; ++i) {
+    input += "say " + text + "\n";
+    output += "Parancs> " + text + "\r\n";
+  }
+  const RunResult r = Echo(GetParam(), input);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, output + "Parancs> \r\nV\x82ge.\r\n");
+}
+
+TEST_P(RunnerTest, ReportsDeathBySignal) {
+  const RunResult r = Echo(GetParam(), "crash\n");
+  EXPECT_EQ(r.signal, SIGSEGV);
+  EXPECT_EQ(DescribeSignal(r.signal), "SIGSEGV (Segmentation fault)");
+}
+
+TEST_P(RunnerTest, KillsAProgramThatDoesNotEnd) {
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult r = Echo(GetParam(), "say before\nhang\n", 300ms);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_EQ(r.output, "Parancs> before\r\nParancs> ");
+}
+
+TEST(Runner, CtrlDInTheInputEndsItEarlyOnATerminal) {
+  const std::string input = "say a\n\x04say b\n";
+  EXPECT_EQ(Echo(Mode::kTty, input).output,
+            "Parancs> a\r\nParancs> \r\nV\x82ge.\r\n");
+  EXPECT_EQ(Echo(Mode::kPipe, input).output,
+            "Parancs> a\r\nParancs> ? \x04say b\r\nParancs> \r\nV\x82ge.\r\n");
+}
+
+TEST(Runner, ReportsAProgramThatCannotStart) {
+  RunRequest r;
+  r.program = "/nonexistent/program";
+  r.work_dir = std::filesystem::temp_directory_path().string();
+  const RunResult result = RunProgram(r);
+  EXPECT_EQ(result.start_error,
+            "cannot start /nonexistent/program: No such file or directory");
+}
+
+}  // namespace
+}  // namespace transcript
