@@ -85,6 +85,10 @@ bool IsProgramCode(std::uintptr_t address);
 // The highest address of the main thread's stack (exclusive).
 std::uintptr_t StackTop();
 
+// Heap memory: a zero-filled block, or nullptr when none can be had.
+void* AllocateZeroed(std::size_t size);
+void Free(void* block);
+
 // Milliseconds since the system started, wrapping at 32 bits.
 std::uint32_t TickCount();
 

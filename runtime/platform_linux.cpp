@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -214,6 +215,10 @@ std::uintptr_t StackTop() {
   if (stackTop == 0) stackTop = FindStackTop();
   return stackTop;
 }
+
+void* AllocateZeroed(std::size_t size) { return std::calloc(1, size ? size : 1); }
+
+void Free(void* block) { std::free(block); }
 
 std::uint32_t TickCount() {
   timespec ts{};

@@ -1,7 +1,10 @@
 // Everything a course program uses from the runtime.
 #pragma once
 
+#include "runtime/array.h"
+#include "runtime/bstring.h"
 #include "runtime/cp852.h"
+#include "runtime/heap.h"
 #include "runtime/io.h"
 #include "runtime/real.h"
 #include "runtime/system.h"

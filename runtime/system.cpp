@@ -92,4 +92,6 @@ void OverflowError() { RT_FAIL_AT_CALLER(215); }
 
 void DivisionByZeroError() { RT_FAIL_AT_CALLER(200); }
 
+void HeapError() { RT_FAIL_AT_CALLER(203); }
+
 }  // namespace rt

@@ -43,6 +43,7 @@ void StartProgram();
 [[noreturn, gnu::noinline]] void RangeError();
 [[noreturn, gnu::noinline]] void OverflowError();
 [[noreturn, gnu::noinline]] void DivisionByZeroError();
+[[noreturn, gnu::noinline]] void HeapError();
 
 // The I/O check made after every I/O operation.
 [[gnu::always_inline]] inline void IOCheck() {

@@ -1,0 +1,112 @@
+// Bounded strings: String<N> holds up to N (1..255) single-byte characters in
+// place, a length byte followed by N character bytes, and is a plain value:
+// copying one copies its bytes, so a string passed by value is a copy.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "runtime/cp852.h"
+#include "runtime/system.h"
+#include "runtime/textfile.h"
+
+namespace rt {
+
+template <std::size_t N>
+class String {
+  static_assert(N >= 1 && N <= 255, "a string holds 1 to 255 characters");
+
+ public:
+  static constexpr std::size_t kCapacity = N;
+
+  String() = default;
+  // Assignment from any text keeps its first N characters.
+  String(std::string_view s) { Assign(s); }
+  template <std::size_t M>
+  String(const Cp852Text<M>& s) { Assign(s.view()); }
+  template <std::size_t M>
+  String(const String<M>& s) { Assign(s.view()); }
+  String(const char* s) { Assign(s); }
+  String(char c) { Assign({&c, 1}); }
+
+  std::size_t Length() const { return bytes_[0]; }
+  std::string_view view() const {
+    return {reinterpret_cast<const char*>(bytes_ + 1), bytes_[0]};
+  }
+  operator std::string_view() const { return view(); }
+
+  // Position 0 is the length byte itself: writing a character there sets the
+  // length. Positions beyond the capacity fail the range check.
+  [[gnu::always_inline]] char& operator[](std::int64_t i) {
+    IndexCheck(i, 0, static_cast<std::int64_t>(N));
+    return reinterpret_cast<char*>(bytes_)[i];
+  }
+  [[gnu::always_inline]] char operator[](std::int64_t i) const {
+    IndexCheck(i, 0, static_cast<std::int64_t>(N));
+    return static_cast<char>(bytes_[i]);
+  }
+
+  // The character storage, for filling by a read.
+  char* Chars() { return reinterpret_cast<char*>(bytes_ + 1); }
+  void SetLength(std::size_t length) {
+    bytes_[0] = static_cast<std::uint8_t>(std::min(length, N));
+  }
+
+ private:
+  void Assign(std::string_view s) {
+    const std::size_t n = std::min(s.size(), N);
+    std::memmove(bytes_ + 1, s.data(), n);
+    bytes_[0] = static_cast<std::uint8_t>(n);
+  }
+
+  std::uint8_t bytes_[N + 1] = {};
+};
+
+// A plain string parameter or string function result: capacity 255.
+using ShortString = String<255>;
+
+// Byte-wise comparison on unsigned values; a proper prefix is smaller.
+int Compare(std::string_view a, std::string_view b);
+
+template <std::size_t N, std::size_t M>
+bool operator==(const String<N>& a, const String<M>& b) {
+  return Compare(a, b) == 0;
+}
+template <std::size_t N, std::size_t M>
+auto operator<=>(const String<N>& a, const String<M>& b) {
+  return Compare(a, b) <=> 0;
+}
+template <std::size_t N>
+bool operator==(const String<N>& a, std::string_view b) {
+  return Compare(a, b) == 0;
+}
+template <std::size_t N>
+auto operator<=>(const String<N>& a, std::string_view b) {
+  return Compare(a, b) <=> 0;
+}
+
+// Concatenation: the result is cut at 255 characters.
+ShortString Concat(std::string_view a, std::string_view b);
+template <std::size_t N, class T>
+ShortString operator+(const String<N>& a, const T& b) {
+  return Concat(a, String<255>(b));
+}
+
+// Reading a string: the rest of the current line, at most N characters.
+template <std::size_t N>
+void ReadItem(Text& f, String<N>& s) {
+  s.SetLength(ReadString(f, s.Chars(), N));
+}
+
+// String-to-integer conversion into a 16-bit or 32-bit variable: `code` is 0
+// on success or the 1-based position of the offending character, and the
+// value is then 0. A 16-bit decimal value outside -32768..32767 fails the
+// range check; one written with a base prefix and no "-" keeps its low 16
+// bits ($FFFF is -1).
+void Val(std::string_view s, std::int16_t& value, std::int16_t& code);
+void Val(std::string_view s, std::int32_t& value, std::int16_t& code);
+
+}  // namespace rt
