@@ -92,6 +92,12 @@ template <class... Items>
   WriteLn(Output, items...);
 }
 
+// A 16-bit variable read without range checking: it keeps the low 16 bits
+// of the value read (40000 becomes -25536).
+struct NoRangeCheck {
+  std::int16_t& variable;
+};
+
 // Reading one variable; a 16-bit integer is range-checked when stored.
 inline void ReadItem(Text& f, std::int32_t& v) { v = ReadInteger(f); }
 inline void ReadItem(Text& f, char& v) { v = ReadChar(f); }
@@ -103,6 +109,10 @@ inline void ReadItem(Text& f, Extended& v) { v = ReadReal(f); }
   v = RangeCheck<std::int16_t>(value);
 }
 
+inline void ReadItem(Text& f, NoRangeCheck v) {
+  v.variable = static_cast<std::int16_t>(ReadInteger(f));
+}
+
 [[gnu::always_inline]] inline void ReadItem(Text& f, Real& v) {
   const Extended value = ReadReal(f);
   IOCheck();
@@ -110,25 +120,33 @@ inline void ReadItem(Text& f, Extended& v) { v = ReadReal(f); }
 }
 
 template <class... Vars>
-[[gnu::always_inline]] inline void Read(Text& f, Vars&... vars) {
+[[gnu::always_inline]] inline void Read(Text& f, Vars&&... vars) {
   ((ReadItem(f, vars), IOCheck()), ...);
 }
 
 template <class... Vars>
-[[gnu::always_inline]] inline void Read(Vars&... vars) {
+[[gnu::always_inline]] inline void Read(Vars&&... vars) {
   Read(Input, vars...);
 }
 
 template <class... Vars>
-[[gnu::always_inline]] inline void ReadLn(Text& f, Vars&... vars) {
+[[gnu::always_inline]] inline void ReadLn(Text& f, Vars&&... vars) {
   ((ReadItem(f, vars), IOCheck()), ...);
   ReadLineEnd(f);
   IOCheck();
 }
 
 template <class... Vars>
-[[gnu::always_inline]] inline void ReadLn(Vars&... vars) {
+[[gnu::always_inline]] inline void ReadLn(Vars&&... vars) {
   ReadLn(Input, vars...);
+}
+
+// The end test of a text file (of Input when none is named), followed by
+// the I/O check.
+[[gnu::always_inline]] inline bool Eof(Text& f = Input) {
+  const bool end = EofText(f);
+  IOCheck();
+  return end;
 }
 
 }  // namespace rt

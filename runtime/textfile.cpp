@@ -222,4 +222,10 @@ void ReadLineEnd(Text& f) {
   }
 }
 
+bool EofText(Text& f) {
+  if (!ReadyToRead(f)) return true;
+  const int c = Peek(f);
+  return c < 0 || c == kCtrlZ;
+}
+
 }  // namespace rt

@@ -63,4 +63,10 @@ char ReadChar(Text& f);
 // The end of ReadLn: discards the rest of the line and its line end.
 void ReadLineEnd(Text& f);
 
+// The end test of a text file open for input: true when no byte is left or
+// the next one is Ctrl+Z. It consumes nothing (but may wait for a console
+// line). True while an I/O error is pending; 104 for a file open for output,
+// 103 for a closed one.
+bool EofText(Text& f);
+
 }  // namespace rt
