@@ -41,6 +41,30 @@ IoResult Read(Handle handle, void* buffer, std::size_t size);
 // than asked means the write failed.
 IoResult Write(Handle handle, const void* buffer, std::size_t size);
 
+// Files. Names are relative to the current directory; "\" and "/" both
+// separate directories. A file is never shared: opening a file that is
+// already open, here or in another program, fails with 32 (sharing
+// violation). Errors are the Windows codes: 2 file not found, 3 path not
+// found, 4 too many open files, 5 access denied, 19 write-protected...
+enum class Access { Read, Write, ReadWrite };
+enum class Creation { OpenExisting, CreateAlways };
+
+struct OpenResult {
+  Handle handle = kNoHandle;
+  std::uint16_t error = 0;
+};
+
+OpenResult Open(const char* name, Access access, Creation creation);
+// Closes a handle from Open; the standard handles are never closed.
+void Close(Handle handle);
+
+struct SizeResult {
+  std::uint64_t value = 0;
+  std::uint16_t error = 0;
+};
+SizeResult FileSize(Handle handle);
+SizeResult FilePosition(Handle handle);
+
 // Processor exceptions, as the run-time error mapping distinguishes them.
 enum class FaultKind {
   AccessViolation,

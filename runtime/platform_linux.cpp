@@ -3,6 +3,8 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <ucontext.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 // Bounds of the executable's code, placed by the linker.
 extern "C" char __executable_start[];
@@ -29,7 +32,11 @@ std::uint16_t MapErrno(int err) {
     case EACCES: case EPERM: case EISDIR: return 5;
     case EBADF: return 6;
     case ENOMEM: return 8;
+    case EROFS: return 19;           // write-protected
+    case EBUSY: case ETXTBSY: return 32;  // in use
+    case ENOSPC: case EDQUOT: return 112;  // disk full
     case EINVAL: return 87;
+    case ENAMETOOLONG: case ELOOP: return 123;  // bad name
     default: return 31;  // general failure
   }
 }
@@ -137,6 +144,47 @@ std::uintptr_t FindStackTop() {
   return reinterpret_cast<std::uintptr_t>(low) + size;
 }
 
+std::string NativePath(const char* name) {
+  std::string path(name);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+// ENOENT names both a missing file and a missing directory on the way.
+std::uint16_t MissingCode(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return 2;
+  struct stat st;
+  const std::string dir = path.substr(0, slash);
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 2 : 3;
+}
+
+// A file's permission bits hold for every user, as file attributes do on
+// the system the programs were written for: a file that nobody may write (or
+// read) is not opened for that even by the superuser.
+bool Denied(const std::string& path, Access access) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const bool noWrite = (st.st_mode & 0222) == 0;
+  const bool noRead = (st.st_mode & 0444) == 0;
+  return (access != Access::Read && noWrite) ||
+         (access != Access::Write && noRead);
+}
+
+// A regular file is locked while open, so that a second open of it, by this
+// program or another, fails.
+bool LockFile(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+bool IsDirectory(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 Handle StdHandle(StdStream stream) {
@@ -174,6 +222,47 @@ IoResult Write(Handle handle, const void* buffer, std::size_t size) {
     done += static_cast<std::size_t>(put);
   }
   return {done, 0};
+}
+
+OpenResult Open(const char* name, Access access, Creation creation) {
+  const std::string path = NativePath(name);
+  if (Denied(path, access)) return {kNoHandle, 5};
+  int flags = O_CLOEXEC | (access == Access::Read    ? O_RDONLY
+                           : access == Access::Write ? O_WRONLY
+                                                     : O_RDWR);
+  if (creation == Creation::CreateAlways) flags |= O_CREAT;
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0)
+    return {kNoHandle, errno == ENOENT ? MissingCode(path) : MapErrno(errno)};
+  std::uint16_t error = 0;
+  if (IsDirectory(fd)) error = 5;
+  else if (!LockFile(fd)) error = 32;
+  // Emptying waits until the file is ours, so that a refused open never
+  // destroys the content of a file another holder is using.
+  else if (creation == Creation::CreateAlways && ::ftruncate(fd, 0) != 0 &&
+           errno != EINVAL)
+    error = MapErrno(errno);
+  if (error != 0) {
+    ::close(fd);
+    return {kNoHandle, error};
+  }
+  return {fd, 0};
+}
+
+void Close(Handle handle) {
+  if (handle > STDERR_FILENO) ::close(handle);
+}
+
+SizeResult FileSize(Handle handle) {
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return {0, MapErrno(errno)};
+  return {static_cast<std::uint64_t>(st.st_size), 0};
+}
+
+SizeResult FilePosition(Handle handle) {
+  const off_t pos = ::lseek(handle, 0, SEEK_CUR);
+  if (pos < 0) return {0, MapErrno(errno)};
+  return {static_cast<std::uint64_t>(pos), 0};
 }
 
 void InstallFaultHandler(FaultHandler handler) {

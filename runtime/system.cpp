@@ -63,6 +63,9 @@ void Halt(int exitCode) {
   WriteOut(ErrOutput);
   WriteOut(StdOut);
   WriteOut(StdErr);
+  // Text written to a disk file that is still open is kept, not lost with
+  // its buffer.
+  FlushOpenTextFiles();
   platform::ExitProcess(exitCode);
 }
 

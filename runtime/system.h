@@ -86,6 +86,17 @@ template <class T>
   return r;
 }
 
+// The counting loop "for VAR := FIRST to LAST": the variable takes each value
+// from FIRST to LAST in turn (none when LAST < FIRST) and is never stepped
+// past LAST, so a 16-bit variable can count up to 32767.
+template <class T, class Body>
+void ForTo(T& var, std::int32_t first, std::int32_t last, Body body) {
+  for (std::int32_t value = first; value <= last; ++value) {
+    var = static_cast<T>(value);
+    body();
+  }
+}
+
 // Integer division and remainder (div and mod): truncated towards zero. A
 // zero divisor stops the program with 200, as the processor's divide fault
 // does; so does the one quotient that does not fit, -2147483648 div -1.

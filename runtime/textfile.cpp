@@ -76,7 +76,7 @@ bool Refill(Text& f) {
   const platform::IoResult r =
       platform::Read(f.handle, f.buffer.data(), kTextBufferSize);
   if (r.error != 0) {
-    InOutRes = r.error;
+    InOutRes = IOErrorCode(r.error);
     return false;
   }
   f.end = static_cast<std::uint16_t>(r.bytes);
@@ -115,7 +115,88 @@ std::size_t ReadToken(Text& f, char* token) {
   return n;
 }
 
+Text* openFiles = nullptr;
+
+void Unchain(Text& f) {
+  for (Text** link = &openFiles; *link != nullptr; link = &(*link)->nextOpen) {
+    if (*link == &f) {
+      *link = f.nextOpen;
+      f.nextOpen = nullptr;
+      return;
+    }
+  }
+}
+
+platform::OpenResult OpenHandle(const Text& f, FileMode mode) {
+  if (f.name[0] == '\0')
+    return {platform::StdHandle(mode == FileMode::Input
+                                    ? platform::StdStream::Input
+                                    : platform::StdStream::Output),
+            0};
+  return mode == FileMode::Input
+             ? platform::Open(f.name.data(), platform::Access::Read,
+                              platform::Creation::OpenExisting)
+             : platform::Open(f.name.data(), platform::Access::Write,
+                              platform::Creation::CreateAlways);
+}
+
 }  // namespace
+
+std::uint16_t IOErrorCode(std::uint16_t osError) {
+  if (osError >= 19 && osError <= 31) return osError + 131;
+  if (osError == 32 || osError == 145 || osError == 183) return 5;
+  return osError;
+}
+
+void AssignText(Text& f, std::string_view name) {
+  const std::size_t n = std::min<std::size_t>(name.size(), 255);
+  std::memcpy(f.name.data(), name.data(), n);
+  f.name[n] = '\0';
+  f.mode = FileMode::Closed;
+  f.pos = f.end = 0;
+}
+
+void OpenText(Text& f, FileMode mode) {
+  if (InOutRes != 0) return;
+  if (f.mode == FileMode::Unassigned) {
+    InOutRes = 102;
+    return;
+  }
+  if (f.mode != FileMode::Closed) CloseText(f);
+  if (InOutRes != 0) return;
+  const platform::OpenResult r = OpenHandle(f, mode);
+  if (r.error != 0) {
+    InOutRes = IOErrorCode(r.error);
+    return;
+  }
+  f.handle = r.handle;
+  f.mode = mode;
+  f.pos = f.end = 0;
+  f.flushEachStatement =
+      mode == FileMode::Output && platform::IsCharDevice(f.handle);
+  f.nextOpen = openFiles;
+  openFiles = &f;
+}
+
+void CloseText(Text& f) {
+  if (InOutRes != 0) return;
+  if (f.mode != FileMode::Input && f.mode != FileMode::Output) {
+    InOutRes = 103;
+    return;
+  }
+  if (f.mode == FileMode::Output) FlushBuffer(f);
+  platform::Close(f.handle);
+  Unchain(f);
+  f.mode = FileMode::Closed;
+  f.pos = f.end = 0;
+}
+
+void FlushOpenTextFiles() {
+  for (Text* f = openFiles; f != nullptr; f = f->nextOpen) {
+    InOutRes = 0;
+    if (f->mode == FileMode::Output) FlushBuffer(*f);
+  }
+}
 
 void OpenStandardFiles() {
   using platform::StdStream;

@@ -15,7 +15,9 @@
 
 namespace rt {
 
-enum class FileMode : std::uint8_t { Unassigned, Closed, Input, Output };
+// The states of a file variable. Typed files are open for both reading and
+// writing (InOut).
+enum class FileMode : std::uint8_t { Unassigned, Closed, Input, Output, InOut };
 
 inline constexpr std::size_t kTextBufferSize = 256;
 inline constexpr char kCtrlZ = 26;
@@ -29,6 +31,7 @@ struct Text {
   std::uint16_t end = 0;
   std::array<char, kTextBufferSize> buffer{};
   std::array<char, 256> name{};  // zero-terminated, at most 255 characters
+  Text* nextOpen = nullptr;       // the chain of open disk text files
 };
 
 // The standard text files, open from the start of the program.
@@ -40,6 +43,23 @@ extern Text StdErr;
 
 // Binds the standard text files to the standard handles.
 void OpenStandardFiles();
+
+// The pending I/O error for an operating-system error code: 19 to 31 become
+// 150 to 162, a sharing violation, a directory that is not empty and a file
+// that exists become access denied (5); the rest pass unchanged.
+std::uint16_t IOErrorCode(std::uint16_t osError);
+
+// Binding, opening and closing. Assign sets the name (at most 255
+// characters) and leaves the file closed; Reset opens it for input (an empty
+// name is standard input), Rewrite creates or empties it for output (an empty
+// name is standard output). An open file is closed first; a file never
+// assigned gives 102; a failed open leaves it closed with the mapped code.
+void AssignText(Text& f, std::string_view name);
+void OpenText(Text& f, FileMode mode);
+// Writes out an output file's buffer and closes it; 103 when not open.
+void CloseText(Text& f);
+// Writes out the buffers of disk text files still open for output.
+void FlushOpenTextFiles();
 
 // Output items. A width of 0 or less adds no blanks.
 void WriteString(Text& f, std::string_view s, int width = 0);

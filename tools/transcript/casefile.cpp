@@ -107,6 +107,7 @@ class Parser {
     int line;
     std::string name;           // the file name of file/after sections
     std::optional<Mode> mode;   // of "stdout pipe" / "stdout tty"
+    int permissions = -1;       // of "file NAME mode BITS"
     std::vector<std::pair<std::string_view, int>> body;
   };
 
@@ -200,9 +201,19 @@ class Parser {
 
   void StartSection(std::string_view header, int line) {
     const auto [keyword, arg] = SplitKeyword(header);
-    Section s{SectionKind::kFile, line, {}, std::nullopt, {}};
+    Section s{SectionKind::kFile, line, {}, std::nullopt, -1, {}};
     if (keyword == "file") {
-      s.name = FileName(arg, line);
+      std::string_view name = arg;
+      const std::size_t modeAt = name.find(" mode ");
+      if (modeAt != std::string_view::npos) {
+        const std::string_view bits = name.substr(modeAt + 6);
+        if (bits.empty() || bits.size() > 4 ||
+            bits.find_first_not_of("01234567") != std::string_view::npos)
+          Fail(line, "'mode' needs octal permission bits, such as 0444");
+        s.permissions = std::stoi(std::string(bits), nullptr, 8);
+        name = name.substr(0, modeAt);
+      }
+      s.name = FileName(name, line);
       for (const FileBody& f : case_->files)
         if (f.name == s.name) Fail(line, "the file is already given");
     } else if (keyword == "stdin") {
@@ -280,7 +291,7 @@ class Parser {
     }
     switch (s.kind) {
       case SectionKind::kFile:
-        case_->files.push_back({s.name, PatternBytes(pattern)});
+        case_->files.push_back({s.name, PatternBytes(pattern), s.permissions});
         break;
       case SectionKind::kStdin:
         case_->input = PatternBytes(pattern);

@@ -5,7 +5,8 @@
 //   == case: two items           starts a case; names must differ
 //   run: cplxrec                 the program, found in the bin directory
 //   via: pipe tty                modes to run; both when left out
-//   --- file vonat.txt           a file made before the run (any number)
+//   --- file vonat.txt           a file made before the run (any number);
+//   --- file aruk.txt mode 0444  ... with these permission bits
 //   --- stdin                    standard input (empty when left out)
 //   --- stdout                   expected stdout for every mode, or
 //   --- stdout pipe              ... for one mode ("--- stdout tty" likewise)
@@ -43,6 +44,7 @@ const char* ModeName(Mode mode);
 struct FileBody {
   std::string name;
   std::string bytes;
+  int mode = -1;  // permission bits to give the file, when not -1
 };
 
 struct Case {

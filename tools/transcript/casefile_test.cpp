@@ -16,6 +16,7 @@ via: tty pipe
 
 --- file vonat.txt
 Győr 12:05
+--- file aruk.txt mode 0444
 --- stdin
 2
 alma\s\s
@@ -43,9 +44,13 @@ tty
   EXPECT_EQ(c.line, 2);
   EXPECT_EQ(c.program, "cplxrec");
   EXPECT_EQ(c.modes, (std::vector<Mode>{Mode::kPipe, Mode::kTty}));
-  ASSERT_EQ(c.files.size(), 1u);
+  ASSERT_EQ(c.files.size(), 2u);
   EXPECT_EQ(c.files[0].name, "vonat.txt");
   EXPECT_EQ(c.files[0].bytes, "Gy\x8br 12:05\r\n");
+  EXPECT_EQ(c.files[0].mode, -1);
+  EXPECT_EQ(c.files[1].name, "aruk.txt");
+  EXPECT_EQ(c.files[1].bytes, "");
+  EXPECT_EQ(c.files[1].mode, 0444);
   EXPECT_EQ(c.input, "2\nalma  \n");
   const Pattern output = {{Segment::Kind::kBytes, "Darab: \xb5r: "},
                           {Segment::Kind::kAddress, "A"},
@@ -131,6 +136,7 @@ TEST(CaseFile, RejectsMalformedFilesWithTheirLine) {
       {head + "--- file\n", 3, "needs a file name"},
       {head + "--- file ../x\n", 3, "not a plain file name"},
       {head + "--- file a\n--- file a\n", 4, "already given"},
+      {head + "--- file a mode 0999\n", 3, "octal permission bits"},
       {head + "--- after a\n--- after-missing a\n", 4, "already checked"},
       {head + "--- file €.txt\n", 3, "outside code page 852"},
       {head + "--- stdout\nok\nbad \n--- exit 0\n", 5, "raw space"},

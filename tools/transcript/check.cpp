@@ -119,6 +119,8 @@ Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
       ready = false;
       break;
     }
+    if (f.mode >= 0)
+      fs::permissions(dir / f.name, static_cast<fs::perms>(f.mode));
   }
   if (ready) {
     RunRequest request;

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/system.h"
+#include "runtime/textfile.h"
+#include "runtime/typedfile.h"
+
+namespace rt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs in a fresh directory of its own.
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/rtfilesXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    InOutRes = 0;
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+    InOutRes = 0;
+  }
+  static void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::uint16_t Take() { return IOResult(); }
+
+  fs::path dir_, old_;
+};
+
+TEST_F(Files, ResetOfAMissingFileLeavesItClosedWithError2Once) {
+  Text f;
+  AssignText(f, "nincs.txt");
+  OpenText(f, FileMode::Input);
+  EXPECT_EQ(Take(), 2);
+  EXPECT_EQ(Take(), 0);
+  EXPECT_EQ(f.mode, FileMode::Closed);
+}
+
+struct OpenCase {
+  const char* name;
+  bool typed;
+  bool create;
+  std::uint16_t error;
+};
+
+TEST_F(Files, FailuresOfOpening) {
+  Put("csak.txt", "x");
+  chmod("csak.txt", 0444);
+  fs::create_directory("mappa");
+  const OpenCase cases[] = {
+      {"nincs.txt", false, false, 2},
+      {"nincs/a.txt", false, false, 3},
+      {"nincs/a.txt", false, true, 3},
+      {"nincs\\a.txt", true, true, 3},
+      {"csak.txt", false, false, 0},  // a read-only file can be read as text
+      {"csak.txt", true, false, 5},   // but not opened for writing
+      {"csak.txt", false, true, 5},
+      {"mappa", false, false, 5},
+      {"mappa", true, true, 5},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.typed ? " typed" : " text") +
+                 (c.create ? " rewrite" : " reset"));
+    if (c.typed) {
+      File<std::int16_t> f;
+      AssignTyped(f, c.name);
+      OpenTyped(f, 2, c.create);
+      EXPECT_EQ(Take(), c.error);
+      if (c.error == 0) CloseTyped(f);
+    } else {
+      Text f;
+      AssignText(f, c.name);
+      OpenText(f, c.create ? FileMode::Output : FileMode::Input);
+      EXPECT_EQ(Take(), c.error);
+      if (c.error == 0) CloseText(f);
+    }
+  }
+  EXPECT_EQ(Get("csak.txt"), "x");
+}
+
+TEST_F(Files, ANameWithBackslashesOpensTheSameFile) {
+  fs::create_directory("sub");
+  Put("sub/a.txt", "7\r\n");
+  Text f;
+  AssignText(f, "sub\\a.txt");
+  OpenText(f, FileMode::Input);
+  ASSERT_EQ(Take(), 0);
+  EXPECT_EQ(ReadInteger(f), 7);
+  CloseText(f);
+}
+
+TEST_F(Files, UsingAFileVariableInTheWrongState) {
+  Text never;
+  OpenText(never, FileMode::Input);
+  EXPECT_EQ(Take(), 102);
+  CloseText(never);
+  EXPECT_EQ(Take(), 103);
+
+  Text out;
+  AssignText(out, "out.txt");
+  OpenText(out, FileMode::Output);
+  EXPECT_TRUE(EofText(out));
+  EXPECT_EQ(Take(), 104);
+  ReadInteger(out);
+  EXPECT_EQ(Take(), 104);
+  CloseText(out);
+  CloseText(out);
+  EXPECT_EQ(Take(), 103);
+  WriteString(out, "x");
+  EXPECT_EQ(Take(), 103);
+
+  Text in;
+  AssignText(in, "out.txt");
+  OpenText(in, FileMode::Input);
+  WriteString(in, "x");
+  EXPECT_EQ(Take(), 105);
+  CloseText(in);
+
+  File<std::int16_t> typed;
+  AssignTyped(typed, "t.dat");
+  std::int16_t v = 0;
+  ReadElement(typed, &v);
+  EXPECT_EQ(Take(), 103);
+  EXPECT_FALSE(EofTyped(typed));
+  EXPECT_EQ(Take(), 103);
+}
+
+TEST_F(Files, ASecondOpenOfAnOpenFileIsRefused) {
+  Put("a.txt", "keep\r\n");
+  Text first, second;
+  AssignText(first, "a.txt");
+  AssignText(second, "a.txt");
+  OpenText(first, FileMode::Input);
+  ASSERT_EQ(Take(), 0);
+  OpenText(second, FileMode::Output);
+  EXPECT_EQ(Take(), 5);
+  EXPECT_EQ(Get("a.txt"), "keep\r\n");  // the refused Rewrite emptied nothing
+  File<char> typed;
+  AssignTyped(typed, "a.txt");
+  OpenTyped(typed, 1, false);
+  EXPECT_EQ(Take(), 5);
+  CloseText(first);
+  OpenText(second, FileMode::Input);
+  EXPECT_EQ(Take(), 0);
+  CloseText(second);
+}
+
+TEST_F(Files, RewriteEmptiesAndCloseWritesTheBufferOut) {
+  Put("a.txt", "old content");
+  Text f;
+  AssignText(f, "a.txt");
+  OpenText(f, FileMode::Output);
+  CloseText(f);
+  EXPECT_EQ(Get("a.txt"), "");
+  OpenText(f, FileMode::Output);
+  WriteInteger(f, 5, 4);
+  WriteLineEnd(f);
+  EXPECT_EQ(Get("a.txt"), "");  // still in the buffer
+  CloseText(f);
+  EXPECT_EQ(Get("a.txt"), "   5\r\n");
+}
+
+TEST_F(Files, LongTextGoesOutInFullBuffersAndReadsBack) {
+  Text f;
+  AssignText(f, "long.txt");
+  OpenText(f, FileMode::Output);
+  for (int i = 1; i <= 100; ++i) {
+    WriteInteger(f, i, 6);
+    WriteLineEnd(f);
+  }
+  CloseText(f);
+  EXPECT_EQ(Get("long.txt").size(), 800u);
+  OpenText(f, FileMode::Input);
+  int sum = 0;
+  while (!EofText(f)) {
+    sum += ReadInteger(f);
+    ReadLineEnd(f);
+  }
+  EXPECT_EQ(sum, 5050);
+  EXPECT_EQ(Take(), 0);
+  CloseText(f);
+}
+
+TEST_F(Files, EndOfTextFiles) {
+  Put("empty.txt", "");
+  Put("z.txt", "1\r\n\x1A" "2\r\n");
+  Put("blank.txt", "1\r\n\r\n");
+  Text f;
+  AssignText(f, "empty.txt");
+  OpenText(f, FileMode::Input);
+  EXPECT_TRUE(EofText(f));
+  CloseText(f);
+
+  AssignText(f, "z.txt");
+  OpenText(f, FileMode::Input);
+  EXPECT_EQ(ReadInteger(f), 1);
+  ReadLineEnd(f);
+  EXPECT_TRUE(EofText(f));  // Ctrl+Z ends the text
+  CloseText(f);
+
+  // A trailing empty line: not at the end after the last data line, and the
+  // next number read finds only the end and gives 0.
+  AssignText(f, "blank.txt");
+  OpenText(f, FileMode::Input);
+  EXPECT_EQ(ReadInteger(f), 1);
+  ReadLineEnd(f);
+  EXPECT_FALSE(EofText(f));
+  EXPECT_EQ(ReadInteger(f), 0);
+  EXPECT_EQ(Take(), 0);
+  CloseText(f);
+}
+
+TEST_F(Files, TypedElementsAreRawLittleEndianImages) {
+  File<std::int16_t> f;
+  AssignTyped(f, "n.dat");
+  OpenTyped(f, 2, true);
+  EXPECT_TRUE(EofTyped(f));
+  const std::int16_t values[] = {-1, 2, INT16_MIN, INT16_MAX};
+  for (std::int16_t v : values) WriteElement(f, &v);
+  CloseTyped(f);
+  EXPECT_EQ(Get("n.dat"), std::string("\xFF\xFF\x02\x00\x00\x80\xFF\x7F", 8));
+
+  OpenTyped(f, 2, false);
+  for (std::int16_t expected : values) {
+    ASSERT_FALSE(EofTyped(f));
+    std::int16_t v = 0;
+    ReadElement(f, &v);
+    EXPECT_EQ(v, expected);
+  }
+  EXPECT_TRUE(EofTyped(f));
+  EXPECT_EQ(Take(), 0);
+  CloseTyped(f);
+}
+
+TEST_F(Files, AnOddLengthFileHasOnlyItsWholeElements) {
+  Put("odd.dat", std::string("\x01\x00\x02\x00\x03", 5));
+  File<std::int16_t> f;
+  AssignTyped(f, "odd.dat");
+  OpenTyped(f, 2, false);
+  std::int16_t v = 0;
+  ReadElement(f, &v);
+  ReadElement(f, &v);
+  EXPECT_EQ(v, 2);
+  EXPECT_TRUE(EofTyped(f));
+  v = 0x7F7F;
+  ReadElement(f, &v);
+  EXPECT_EQ(Take(), 100);
+  EXPECT_EQ(v, 0x7F03);  // the byte read, then the variable's former byte
+  CloseTyped(f);
+}
+
+TEST_F(Files, OperationsWaitWhileAnErrorIsPending) {
+  Text f;
+  AssignText(f, "a.txt");
+  InOutRes = 2;
+  OpenText(f, FileMode::Output);
+  EXPECT_TRUE(EofText(f));
+  EXPECT_EQ(Take(), 2);
+  EXPECT_FALSE(fs::exists("a.txt"));
+}
+
+TEST_F(Files, TheEndOfTheProgramKeepsTextOfFilesLeftOpen) {
+  Text f;
+  AssignText(f, "open.txt");
+  OpenText(f, FileMode::Output);
+  WriteString(f, "written before the stop");
+  WriteLineEnd(f);
+  FlushOpenTextFiles();
+  EXPECT_EQ(Get("open.txt"), "written before the stop\r\n");
+  CloseText(f);
+  EXPECT_EQ(Get("open.txt"), "written before the stop\r\n");
+}
+
+TEST(IOErrorCodes, OperatingSystemCodesAreMapped) {
+  const std::pair<std::uint16_t, std::uint16_t> cases[] = {
+      {2, 2}, {3, 3}, {5, 5}, {18, 18}, {19, 150}, {21, 152}, {31, 162},
+      {32, 5}, {145, 5}, {183, 5}, {87, 87}, {123, 123}};
+  for (auto [os, code] : cases) EXPECT_EQ(IOErrorCode(os), code) << os;
+}
+
+}  // namespace
+}  // namespace rt

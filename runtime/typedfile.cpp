@@ -1,0 +1,93 @@
+#include "runtime/typedfile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/system.h"
+
+namespace rt {
+namespace {
+
+bool ReadyOpen(TypedFile& f) {
+  if (InOutRes != 0) return false;
+  if (f.mode == FileMode::InOut) return true;
+  InOutRes = 103;
+  return false;
+}
+
+}  // namespace
+
+void AssignTyped(TypedFile& f, std::string_view name) {
+  const std::size_t n = std::min<std::size_t>(name.size(), 255);
+  std::memcpy(f.name.data(), name.data(), n);
+  f.name[n] = '\0';
+  f.mode = FileMode::Closed;
+}
+
+void OpenTyped(TypedFile& f, std::uint32_t elementSize, bool create) {
+  if (InOutRes != 0) return;
+  if (f.mode == FileMode::Unassigned) {
+    InOutRes = 102;
+    return;
+  }
+  if (f.mode == FileMode::InOut) CloseTyped(f);
+  if (InOutRes != 0) return;
+  platform::OpenResult r{platform::StdHandle(platform::StdStream::Output), 0};
+  if (f.name[0] != '\0')
+    r = platform::Open(f.name.data(), platform::Access::ReadWrite,
+                       create ? platform::Creation::CreateAlways
+                              : platform::Creation::OpenExisting);
+  if (r.error != 0) {
+    InOutRes = IOErrorCode(r.error);
+    return;
+  }
+  f.handle = r.handle;
+  f.mode = FileMode::InOut;
+  f.elementSize = elementSize;
+}
+
+void CloseTyped(TypedFile& f) {
+  if (!ReadyOpen(f)) return;
+  platform::Close(f.handle);
+  f.mode = FileMode::Closed;
+}
+
+bool EofTyped(TypedFile& f) {
+  if (InOutRes != 0) return false;
+  if (f.mode != FileMode::InOut) {
+    InOutRes = 103;
+    return false;
+  }
+  const platform::SizeResult pos = platform::FilePosition(f.handle);
+  const platform::SizeResult size = platform::FileSize(f.handle);
+  if (pos.error != 0 || size.error != 0) {
+    InOutRes = IOErrorCode(pos.error != 0 ? pos.error : size.error);
+    return false;
+  }
+  return pos.value / f.elementSize >= size.value / f.elementSize;
+}
+
+void ReadElement(TypedFile& f, void* element) {
+  if (!ReadyOpen(f)) return;
+  auto* bytes = static_cast<char*>(element);
+  std::size_t got = 0;
+  while (got < f.elementSize) {
+    const platform::IoResult r =
+        platform::Read(f.handle, bytes + got, f.elementSize - got);
+    if (r.error != 0) {
+      InOutRes = IOErrorCode(r.error);
+      return;
+    }
+    if (r.bytes == 0) break;
+    got += r.bytes;
+  }
+  if (got < f.elementSize) InOutRes = 100;
+}
+
+void WriteElement(TypedFile& f, const void* element) {
+  if (!ReadyOpen(f)) return;
+  const platform::IoResult r = platform::Write(f.handle, element, f.elementSize);
+  if (r.error != 0) InOutRes = IOErrorCode(r.error);
+}
+
+}  // namespace rt
