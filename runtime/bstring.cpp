@@ -42,13 +42,10 @@ void Val(std::string_view s, std::int32_t& value, std::int16_t& code) {
   code = static_cast<std::int16_t>(r.errorPos);
 }
 
-void Val(std::string_view s, std::int16_t& value, std::int16_t& code) {
+Val16 ConvertVal16(std::string_view s) {
   const IntConversion r = ParseInteger(s);
-  code = static_cast<std::int16_t>(r.errorPos);
-  if (r.errorPos == 0 && UnsignedWithPrefix(s))
-    value = static_cast<std::int16_t>(static_cast<std::uint16_t>(r.value));
-  else
-    value = RangeCheck<std::int16_t>(r.value);
+  return {r.value, static_cast<std::int16_t>(r.errorPos),
+          r.errorPos == 0 && UnsignedWithPrefix(s)};
 }
 
 }  // namespace rt

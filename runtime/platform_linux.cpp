@@ -36,6 +36,7 @@ std::uint16_t MapErrno(int err) {
     case EBUSY: case ETXTBSY: return 32;  // in use
     case ENOSPC: case EDQUOT: return 112;  // disk full
     case EINVAL: return 87;
+    case ESPIPE: return 1;  // a pipe or terminal has no position or size
     case ENAMETOOLONG: case ELOOP: return 123;  // bad name
     default: return 31;  // general failure
   }

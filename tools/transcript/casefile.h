@@ -5,6 +5,10 @@
 //   == case: two items           starts a case; names must differ
 //   run: cplxrec                 the program, found in the bin directory
 //   via: pipe tty                modes to run; both when left out
+//   limit: heap 1000000          at most this many bytes of data and heap
+//                                (RLIMIT_DATA); the heap then grows in 4 MiB
+//                                steps, so under a limit below that the
+//                                program's first allocation fails
 //   --- file vonat.txt           a file made before the run (any number);
 //   --- file aruk.txt mode 0444  ... with these permission bits
 //   --- stdin                    standard input (empty when left out)
@@ -19,7 +23,8 @@
 // final empty line). Text is UTF-8 and stands for code page 852 bytes. Each
 // line end stands for CR LF, in stdin for LF; a line ending in a lone
 // backslash has no line end. Escapes: \\ \r \n \t \s (space) \e (nothing)
-// \xHH (a raw byte). In stdout, $<NAME> matches '$' and eight upper-case hex
+// \xHH (a raw byte); a line starting with \*N and a blank is the rest of
+// the line N times over. In stdout, $<NAME> matches '$' and eight upper-case hex
 // digits, the same ones wherever NAME recurs. A body line must not end in a
 // raw space or tab.
 #pragma once
@@ -52,6 +57,7 @@ struct Case {
   int line = 0;  // of the "== case:" line
   std::string program;
   std::vector<Mode> modes;  // those to run, in the order of kModes
+  std::size_t heap_limit = 0;  // of "limit: heap BYTES"; 0 for none
   std::vector<FileBody> files;  // created before the run
   std::string input;
   std::array<std::optional<Pattern>, 2> output;  // expected, by mode

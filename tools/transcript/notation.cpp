@@ -83,6 +83,17 @@ std::size_t ReadAddress(std::string_view line, std::size_t i, Pattern& out) {
 }  // namespace
 
 void AppendBodyLine(std::string_view line, BodyKind kind, Pattern& out) {
+  if (line.starts_with("\\*")) {
+    // "\*N rest": the rest of the line, N times over.
+    const std::size_t blank = line.find(' ');
+    const std::string_view digits = line.substr(2, blank == line.npos ? 0 : blank - 2);
+    if (digits.empty() || digits.size() > 7 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      throw NotationError("\\* must be followed by a count and a blank: '\\*3 text'");
+    const int count = std::stoi(std::string(digits));
+    for (int n = 0; n < count; ++n) AppendBodyLine(line.substr(blank + 1), kind, out);
+    return;
+  }
   if (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
     throw NotationError(
         "line ends in a raw space or tab, which editors strip; write it as "
@@ -122,7 +133,7 @@ void AppendBodyLine(std::string_view line, BodyKind kind, Pattern& out) {
           throw NotationError(
               "unknown escape '\\" + EncodeUtf8(ch) +
               "' (known: \\\\ \\r \\n \\t \\s \\e \\xHH; a trailing "
-              "backslash joins the next line)");
+              "backslash joins the next line; \\*N repeats a line)");
         }
       }
     } else if (c == '$' && kind == BodyKind::kOutput && i + 1 < line.size() &&

@@ -36,7 +36,8 @@ class NotationError : public std::runtime_error {
 };
 
 // Appends what one body line (without its line end) stands for to `out`,
-// including the line end unless the line ends in a lone backslash.
+// including the line end unless the line ends in a lone backslash. A line
+// that starts with "\\*N " stands for the rest of it repeated N times.
 void AppendBodyLine(std::string_view line, BodyKind kind, Pattern& out);
 
 // The bytes of a pattern that has no addresses.

@@ -53,6 +53,9 @@ TEST(BodyLine, TurnsNotationIntoBytes) {
       {"\\x24<A>", BodyKind::kOutput, "$<A>\r\n"},
       {"$<A>", BodyKind::kFile, "$<A>\r\n"},
       {"$<A>", BodyKind::kInput, "$<A>\n"},
+      {"\\*3 ab", BodyKind::kOutput, "ab\r\nab\r\nab\r\n"},
+      {"\\*2 x\\", BodyKind::kInput, "xx"},
+      {"\\*0 gone", BodyKind::kFile, ""},
   };
   for (const LineCase& c : cases)
     EXPECT_EQ(Bytes(c.line, c.kind), c.bytes) << "line: " << c.line;
@@ -93,6 +96,8 @@ TEST(BodyLine, RejectsMalformedLines) {
       {"bell\x07", "\\x07"},
       {"del\x7f", "\\x7F"},
       {"bad \xc3(", "malformed UTF-8"},
+      {"\\*x a", "count and a blank"},
+      {"\\*3", "count and a blank"},
   };
   for (const BadLine& c : cases) {
     Pattern p;
