@@ -32,9 +32,23 @@ class String {
   String(const char* s) { Assign(s); }
   String(char c) { Assign({&c, 1}); }
 
-  std::size_t Length() const { return bytes_[0]; }
+  // Assigning copies the value only: the character bytes beyond the new
+  // length keep what was stored there before.
+  String(const String&) = default;
+  String& operator=(const String& s) { return Assign(s.view()); }
+  template <std::size_t M>
+  String& operator=(const String<M>& s) { return Assign(s.view()); }
+  template <std::size_t M>
+  String& operator=(const Cp852Text<M>& s) { return Assign(s.view()); }
+  String& operator=(std::string_view s) { return Assign(s); }
+  String& operator=(const char* s) { return Assign(s); }
+  String& operator=(char c) { return Assign({&c, 1}); }
+
+  // A length byte set above the capacity through position 0 never lets the
+  // value reach beyond the string's own bytes.
+  std::size_t Length() const { return std::min<std::size_t>(bytes_[0], N); }
   std::string_view view() const {
-    return {reinterpret_cast<const char*>(bytes_ + 1), bytes_[0]};
+    return {reinterpret_cast<const char*>(bytes_ + 1), Length()};
   }
   operator std::string_view() const { return view(); }
 
@@ -56,10 +70,11 @@ class String {
   }
 
  private:
-  void Assign(std::string_view s) {
+  String& Assign(std::string_view s) {
     const std::size_t n = std::min(s.size(), N);
     std::memmove(bytes_ + 1, s.data(), n);
     bytes_[0] = static_cast<std::uint8_t>(n);
+    return *this;
   }
 
   std::uint8_t bytes_[N + 1] = {};
@@ -67,6 +82,18 @@ class String {
 
 // A plain string parameter or string function result: capacity 255.
 using ShortString = String<255>;
+
+// The current length, 0 to the capacity.
+template <std::size_t N>
+std::int32_t Length(const String<N>& s) {
+  return static_cast<std::int32_t>(s.Length());
+}
+
+// The character of a code; a code outside 0..255 fails the range check, so
+// a length written through position 0 as Chr(J) is always a byte.
+[[gnu::always_inline]] inline char Chr(std::int64_t code) {
+  return static_cast<char>(RangeCheck<std::uint8_t>(code));
+}
 
 // Byte-wise comparison on unsigned values; a proper prefix is smaller.
 int Compare(std::string_view a, std::string_view b);
@@ -106,7 +133,25 @@ void ReadItem(Text& f, String<N>& s) {
 // value is then 0. A 16-bit decimal value outside -32768..32767 fails the
 // range check; one written with a base prefix and no "-" keeps its low 16
 // bits ($FFFF is -1).
-void Val(std::string_view s, std::int16_t& value, std::int16_t& code);
 void Val(std::string_view s, std::int32_t& value, std::int16_t& code);
+
+// The conversion for a 16-bit destination before the store: whether the
+// value keeps only its low 16 bits (a base prefix and no "-").
+struct Val16 {
+  std::int32_t value;
+  std::int16_t code;
+  bool lowBits;
+};
+Val16 ConvertVal16(std::string_view s);
+
+// The range check is made at the store, in the caller.
+[[gnu::always_inline]] inline void Val(std::string_view s, std::int16_t& value,
+                                       std::int16_t& code) {
+  const Val16 r = ConvertVal16(s);
+  code = r.code;
+  value = r.lowBits
+              ? static_cast<std::int16_t>(static_cast<std::uint16_t>(r.value))
+              : RangeCheck<std::int16_t>(r.value);
+}
 
 }  // namespace rt

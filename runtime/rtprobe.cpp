@@ -32,8 +32,10 @@ void MainBlock() {
       WriteLn("Eredmeny: ", [] { return Div(A, B); });
       break;
     case 2: {
-      volatile std::int32_t* nowhere = nullptr;
-      *nowhere = 1;
+      // A store through a nil pointer, made by the processor itself so that
+      // the compiler sees no undefined behaviour.
+      std::int32_t* nowhere = nullptr;
+      asm volatile("movl $1, (%0)" : : "r"(nowhere) : "memory");
       break;
     }
     case 3:
