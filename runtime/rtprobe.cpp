@@ -11,6 +11,7 @@ std::int32_t CASE;
 std::int16_t SMALL;
 std::int32_t A = 1, B = 0;
 Real ZERO;
+ShortString LINE;
 
 // Recurses until the stack runs out (LIMIT is never reached).
 std::int32_t LIMIT = INT32_MAX;
@@ -71,6 +72,15 @@ void MainBlock() {
       WriteLn(one / zero);
       break;
     }
+    case 13:
+      // The code of each character of a line, as the program received it.
+      ReadLn(LINE);
+      for (std::int32_t I = 1; I <= Length(LINE); ++I) {
+        if (I > 1) Write(' ');
+        Write(static_cast<std::uint8_t>(LINE[I]));
+      }
+      WriteLn();
+      break;
     default:
       WriteLn("ok");
   }
