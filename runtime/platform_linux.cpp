@@ -135,11 +135,19 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
   ExitProcess(255);
 }
 
+// The C library's record of where the stack stood when the process
+// started; every frame of the program lies below it.
+extern "C" void* __libc_stack_end;
+
 std::uintptr_t FindStackTop() {
   pthread_attr_t attr;
   void* low = nullptr;
   std::size_t size = 0;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  // The C library finds the main thread's stack through a file it reads
+  // into heap memory; without heap (a program started under a tight memory
+  // limit) the stack's position at the process start serves as the top.
+  if (pthread_getattr_np(pthread_self(), &attr) != 0)
+    return reinterpret_cast<std::uintptr_t>(__libc_stack_end);
   pthread_attr_getstack(&attr, &low, &size);
   pthread_attr_destroy(&attr);
   return reinterpret_cast<std::uintptr_t>(low) + size;

@@ -8,6 +8,7 @@
 #include "runtime/files.h"
 #include "runtime/heap.h"
 #include "runtime/io.h"
+#include "runtime/objects.h"
 #include "runtime/random.h"
 #include "runtime/real.h"
 #include "runtime/realfunc.h"

@@ -59,4 +59,17 @@ class CapturedText {
   int fds_[2] = {-1, -1};
 };
 
+// Runs `statements` with Output bound to a pipe; returns what they wrote
+// there.
+template <class Statements>
+std::string OutputOf(Statements statements) {
+  CapturedText captured;
+  const Text saved = Output;
+  Output = captured.file;
+  statements();
+  captured.file = Output;
+  Output = saved;
+  return captured.Written();
+}
+
 }  // namespace rt::testing

@@ -131,7 +131,7 @@ class Parser {
     case_.emplace();
     case_->name = name;
     case_->line = line;
-    has_via_ = has_stdin_ = has_exit_ = has_stdout_all_ = false;
+    has_via_ = has_limit_ = has_stdin_ = has_exit_ = has_stdout_all_ = false;
     stdout_line_ = {0, 0};
   }
 
@@ -165,10 +165,23 @@ class Parser {
       }
       for (Mode m : kModes)
         if (wanted[static_cast<int>(m)]) case_->modes.push_back(m);
+    } else if (key == "limit") {
+      if (has_limit_) Fail(line, "a second 'limit:' line");
+      has_limit_ = true;
+      const auto words = Words(value);
+      if (words.size() != 2 || words[0] != "heap")
+        Fail(line, "'limit:' takes 'heap' and a number of bytes");
+      const std::string_view bytes = words[1];
+      if (bytes.size() > 12 ||
+          bytes.find_first_not_of("0123456789") != std::string_view::npos ||
+          std::stoull(std::string(bytes)) == 0)
+        Fail(line, "the heap limit must be a number of bytes from 1 to "
+                   "999999999999");
+      case_->heap_limit = std::stoull(std::string(bytes));
     } else {
       Fail(line,
-           "unexpected line: a case has 'run:' and 'via:' lines, then "
-           "'--- ' sections");
+           "unexpected line: a case has 'run:', 'via:' and 'limit:' lines, "
+           "then '--- ' sections");
     }
   }
 
@@ -346,6 +359,7 @@ class Parser {
   std::optional<Section> section_;
   // What the current case has given so far.
   bool has_via_ = false;
+  bool has_limit_ = false;
   bool has_stdin_ = false;
   bool has_exit_ = false;
   bool has_stdout_all_ = false;

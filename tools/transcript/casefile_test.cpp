@@ -91,6 +91,16 @@ TEST(CaseFile, ALastLineWithoutLineEndStillEndsALine) {
   EXPECT_EQ(cases[0].after[0].bytes, "end\r\n");
 }
 
+TEST(CaseFile, ReadsAHeapLimit) {
+  const std::vector<Case> cases = ParseCaseFile(
+      "== case: limited\nrun: p\nlimit:  heap  1000000\n"
+      "--- stdout\n--- exit 203\n"
+      "== case: free\nrun: p\n--- stdout\n--- exit 0\n",
+      "l.tr");
+  EXPECT_EQ(cases[0].heap_limit, 1000000u);
+  EXPECT_EQ(cases[1].heap_limit, 0u);
+}
+
 TEST(CaseFile, RunsOnlyTheGivenModes) {
   const std::vector<Case> cases = ParseCaseFile(
       "== case: x\nrun: p\nvia: tty\n--- stdout tty\nt\n--- exit 0\n", "m.tr");
@@ -126,6 +136,13 @@ TEST(CaseFile, RejectsMalformedFilesWithTheirLine) {
       {head + "via: tty tty\n", 3, "given twice"},
       {head + "via:\n", 3, "needs 'pipe', 'tty'"},
       {head + "args: -v\n", 3, "unexpected line"},
+      {head + "limit: heap 1\nlimit: heap 2\n", 4, "second 'limit:'"},
+      {head + "limit: stack 1000\n", 3, "'heap' and a number of bytes"},
+      {head + "limit: heap\n", 3, "'heap' and a number of bytes"},
+      {head + "limit: heap 1 MB\n", 3, "'heap' and a number of bytes"},
+      {head + "limit: heap 1e6\n", 3, "from 1 to"},
+      {head + "limit: heap 0\n", 3, "from 1 to"},
+      {head + "limit: heap 1000000000000\n", 3, "from 1 to"},
       {head + "--- stdin\n--- stdin\n", 4, "second '--- stdin'"},
       {head + "--- exit\n", 3, "from 0 to 255"},
       {head + "--- exit 256\n", 3, "from 0 to 255"},

@@ -128,6 +128,7 @@ Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
     request.work_dir = dir.string();
     request.input = c.input;
     request.mode = mode;
+    request.heap_limit = c.heap_limit;
     request.timeout = timeout;
     const RunResult result = RunProgram(request);
 

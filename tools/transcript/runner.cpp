@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -103,7 +104,7 @@ std::string OpenTerminal(Fd& master, Fd& slave) {
 // What the child reports through the close-on-exec pipe when it cannot get
 // to the program: the step and its errno.
 struct StartFailure {
-  int step;  // 0: entering the working directory, 1: exec
+  int step;  // 0: entering the working directory, 1: exec, 2: heap limit
   int error;
 };
 
@@ -167,7 +168,13 @@ RunResult RunProgram(const RunRequest& request) {
   const char* path = std::getenv("PATH");
   std::string path_var =
       std::string("PATH=") + (path ? path : "/usr/local/bin:/usr/bin:/bin");
-  std::vector<char*> envp = {path_var.data(), nullptr};
+  // Under a heap limit the C library takes heap from the system in big
+  // steps, so that the limit stops the program's first allocation however
+  // much its start took.
+  std::string top_pad = "GLIBC_TUNABLES=glibc.malloc.top_pad=4194304";
+  std::vector<char*> envp = {path_var.data()};
+  if (request.heap_limit > 0) envp.push_back(top_pad.data());
+  envp.push_back(nullptr);
 
   const pid_t pid = ::fork();
   if (pid < 0) {
@@ -193,6 +200,12 @@ RunResult RunProgram(const RunRequest& request) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (request.heap_limit > 0) {
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = request.heap_limit;
+      if (::setrlimit(RLIMIT_DATA, &limit) != 0)
+        ChildFail(report.write.get(), 2);
+    }
     ::execve(request.program.c_str(), argv.data(), envp.data());
     ChildFail(report.write.get(), 1);
   }
@@ -216,6 +229,8 @@ RunResult RunProgram(const RunRequest& request) {
     errno = failure.error;
     result.start_error = failure.step == 0
                              ? Errno("cannot enter " + request.work_dir)
+                         : failure.step == 2
+                             ? Errno("cannot limit the heap")
                              : Errno("cannot start " + request.program);
     return result;
   }

@@ -21,13 +21,15 @@ using namespace std::chrono_literals;
 
 // Runs transcript_echo (see transcript_echo.cpp) with the given input.
 RunResult Echo(Mode mode, const std::string& input,
-               std::chrono::milliseconds timeout = 10s) {
+               std::chrono::milliseconds timeout = 10s,
+               std::size_t heap_limit = 0) {
   RunRequest r;
   r.program = TRANSCRIPT_ECHO;
   r.work_dir = std::filesystem::temp_directory_path().string();
   r.input = input;
   r.mode = mode;
   r.timeout = timeout;
+  r.heap_limit = heap_limit;
   return RunProgram(r);
 }
 
@@ -96,6 +98,16 @@ TEST_P(RunnerTest, KillsAProgramThatDoesNotEnd) {
   EXPECT_TRUE(r.timed_out);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   EXPECT_EQ(r.output, "Parancs> before\r\nParancs> ");
+}
+
+TEST_P(RunnerTest, AHeapLimitStopsTheFirstAllocation) {
+  const std::string end = "Parancs> \r\nV\x82ge.\r\n";
+  EXPECT_EQ(Echo(GetParam(), "alloc 64\n").output,
+            "Parancs> k\x82sz\r\n" + end);
+  const RunResult limited = Echo(GetParam(), "alloc 64\n", 10s, 1000000);
+  EXPECT_EQ(limited.start_error, "");
+  EXPECT_EQ(limited.exit_code, 0);
+  EXPECT_EQ(limited.output, "Parancs> nincs mem\xa2ria\r\n" + end);
 }
 
 TEST(Runner, CtrlDInTheInputEndsItEarlyOnATerminal) {

@@ -10,6 +10,8 @@
 //   write NAME TEXT   creates file NAME holding TEXT and a line end
 //   cat NAME          writes the content of file NAME
 //   rm NAME           removes file NAME
+//   alloc N           takes N bytes of heap: writes "kész", or "nincs memória"
+//                     when the heap cannot supply them
 //   addr              writes a run-time error report with code addresses
 //   exit N            ends with exit code N
 //   crash             ends by SIGSEGV
@@ -108,6 +110,14 @@ int main() {
       Put(content.str());
     } else if (command == "rm") {
       std::remove(rest.c_str());
+    } else if (command == "alloc") {
+      // Kept, so that the allocation is really made.
+      static void* volatile taken;
+      taken = std::malloc(std::strtoul(rest.c_str(), nullptr, 10));
+      if (taken != nullptr)
+        PutLine("kész"_cp);
+      else
+        PutLine("nincs memória"_cp);
     } else if (command == "addr") {
       PutLine("Runtime error 207 at $0040ABCD");
       PutLine("  $0040ABCD");

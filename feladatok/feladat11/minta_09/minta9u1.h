@@ -1,0 +1,24 @@
+// Unit MINTA9U1: the ancestor mean-value object type with a virtual SZAMOL,
+// which VEGREHAJT calls through the instance's type identity; its three
+// numbers are in reals on the heap that the instance owns.
+#pragma once
+
+#include "runtime/rt.h"
+
+using PREAL = rt::Real*;
+
+struct ADAT : rt::Object {
+  static const rt::TypeDescriptor TYPE;
+
+  PREAL PX;  // the first number
+  PREAL PY;  // the second number
+  PREAL PZ;  // the computed mean; 0 until SZAMOL has run
+
+  void INIT(rt::Real X1, rt::Real Y1);  // constructor
+  void DONE();                          // destructor
+  virtual void SZAMOL();
+  void VEGREHAJT();
+  void KIIR();
+};
+
+using PADAT = ADAT*;

@@ -1,0 +1,15 @@
+#include "feladatok/feladat11/minta_09/minta9u2.h"
+
+using namespace rt;
+
+const TypeDescriptor BADAT::TYPE = TypeDescriptor::Of<BADAT, ADAT>();
+
+void BADAT::SZAMOL() {
+  *PZ = (*PX + *PY) / 2.0;
+  WriteLn("Számtani közép: "_cp, Field(*PZ, 5, 2));
+}
+
+void BADAT::CSOKKENT() {
+  *PX = *PX / 2.0;
+  *PY = *PY / 2.0;
+}
