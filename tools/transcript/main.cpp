@@ -13,6 +13,21 @@
 
 namespace {
 
+// A program built with AddressSanitizer reserves its heap in ways that a
+// data-size limit does not reach, so heap-limited cases cannot stop it; in
+// such a build (the runner is built with the same flags) they are skipped.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapLimitsBind = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kHeapLimitsBind = false;
+#else
+constexpr bool kHeapLimitsBind = true;
+#endif
+#else
+constexpr bool kHeapLimitsBind = true;
+#endif
+
 constexpr const char* kUsage =
     "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING] "
     "[--timeout SECONDS]\n";
@@ -64,10 +79,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  int passed = 0, failed = 0;
+  int passed = 0, failed = 0, skipped = 0;
   for (std::size_t f = 0; f < files.size(); ++f) {
     for (const transcript::Case& c : files[f]) {
       if (c.name.find(options.only) == std::string::npos) continue;
+      if (c.heap_limit > 0 && !kHeapLimitsBind) {
+        skipped += static_cast<int>(c.modes.size());
+        std::cout << "skip  " << c.name
+                  << "  (a heap limit does not bind a sanitizer build)\n";
+        continue;
+      }
       for (transcript::Mode mode : c.modes) {
         const transcript::Verdict v = transcript::RunCase(
             c, mode, options.bin_dir, options.timeout);
@@ -86,8 +107,10 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::cout << passed << " passed, " << failed << " failed\n";
-  if (passed + failed == 0) {
+  std::cout << passed << " passed, " << failed << " failed";
+  if (skipped > 0) std::cout << ", " << skipped << " skipped";
+  std::cout << '\n';
+  if (passed + failed + skipped == 0) {
     std::cerr << "no case matches '" << options.only << "'\n";
     return 1;
   }
