@@ -178,18 +178,7 @@ TEST(BoundedString, PositionsOutsideTheStringAndCodesAboveAByteStop) {
 }
 
 // Reading strings from a text file that delivers given bytes.
-class StringInput : public ::testing::Test {
- protected:
-  void Open(const std::string& bytes) {
-    rt::testing::OpenInputPipe(f_, bytes);
-    InOutRes = 0;
-  }
-  void TearDown() override {
-    close(f_.handle);
-    InOutRes = 0;
-  }
-  Text f_;
-};
+using StringInput = rt::testing::InputPipeTest;
 
 TEST_F(StringInput, AReadStopsAtTheCapacityOrAtTheLineEnd) {
   struct Case {

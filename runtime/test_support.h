@@ -2,10 +2,12 @@
 // bytes as input, one that collects what is written.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "runtime/system.h"
 #include "runtime/textfile.h"
 
 namespace rt::testing {
@@ -20,6 +22,21 @@ inline void OpenInputPipe(Text& f, const std::string& bytes) {
   f.mode = FileMode::Input;
   f.pos = f.end = 0;
 }
+
+// A test whose text file f_, once opened with Open, delivers the given
+// bytes and then ends, as redirected standard input does.
+class InputPipeTest : public ::testing::Test {
+ protected:
+  void Open(const std::string& bytes) {
+    OpenInputPipe(f_, bytes);
+    InOutRes = 0;
+  }
+  void TearDown() override {
+    close(f_.handle);
+    InOutRes = 0;
+  }
+  Text f_;
+};
 
 // A text file open for output into a pipe; Written() returns its bytes.
 class CapturedText {

@@ -16,21 +16,12 @@ namespace {
 
 // A text file open for input whose handle delivers given bytes and then
 // ends, as redirected standard input does.
-class InputFile : public ::testing::Test {
+class InputFile : public rt::testing::InputPipeTest {
  protected:
-  void Open(const std::string& bytes) {
-    rt::testing::OpenInputPipe(f_, bytes);
-    InOutRes = 0;
-  }
-  void TearDown() override {
-    close(f_.handle);
-    InOutRes = 0;
-  }
   std::string ReadStr(std::size_t capacity) {
     char buf[255];
     return std::string(buf, ReadString(f_, buf, capacity));
   }
-  Text f_;
 };
 
 struct IntCase {
