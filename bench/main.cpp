@@ -1,0 +1,155 @@
+// Runs the benchmark pairs and ends with a table that puts the runtime's time
+// and the C library's time for each job side by side, with their ratio.
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bench/pairs.h"
+
+namespace bench {
+namespace {
+
+struct Pair {
+  std::string name;
+  Clock clock;
+};
+
+std::vector<Pair>& Pairs() {
+  static std::vector<Pair> pairs;
+  return pairs;
+}
+
+// What the table needs of one benchmark's result.
+struct Result {
+  double seconds = 0;  // per iteration, by the pair's clock
+  double writes = -1;  // write system calls per iteration, when counted
+  bool fromMedian = false;
+};
+
+// The usual console output, and the ratio table once every run is in. With
+// repetitions the median of each benchmark is used.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_None) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate &&
+                          run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      std::string name = run.run_name.str();
+      // Wall-clock runs carry the suffix "/real_time".
+      const std::string suffix = "/real_time";
+      if (name.size() > suffix.size() &&
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) ==
+              0) {
+        name.resize(name.size() - suffix.size());
+      }
+      Result& result = results_[name];
+      if (result.fromMedian && !median) continue;
+      const bool wall = ClockOf(name) == Clock::Wall;
+      const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+      result.seconds =
+          (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+          perUnit;
+      const auto writes = run.counters.find("writes");
+      if (writes != run.counters.end()) result.writes = writes->second.value;
+      result.fromMedian = median;
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::ostream& out = GetOutputStream();
+    out << "\nRatios, ours / C library (time per operation; below 1 means "
+           "ours is faster)\n\n";
+    out << Row("job", "ours", "C library", "ratio");
+    out << "|" << std::string(30, '-') << "|" << std::string(13, '-')
+        << ":|" << std::string(13, '-') << ":|" << std::string(7, '-')
+        << ":|\n";
+    for (const Pair& pair : Pairs()) {
+      const auto ours = results_.find(pair.name + "/rt");
+      const auto libc = results_.find(pair.name + "/libc");
+      if (ours == results_.end() || libc == results_.end()) continue;
+      const Result& a = ours->second;
+      const Result& b = libc->second;
+      out << Row(pair.name + (pair.clock == Clock::Wall ? " (wall)" : ""),
+                 Time(a.seconds), Time(b.seconds),
+                 Number(a.seconds / b.seconds, 2));
+      if (a.writes >= 0 && b.writes >= 0) {
+        out << Row("  write system calls", Number(a.writes, 1),
+                   Number(b.writes, 1), Number(a.writes / b.writes, 2));
+      }
+    }
+    out.flush();
+  }
+
+ private:
+  static Clock ClockOf(const std::string& name) {
+    for (const Pair& pair : Pairs()) {
+      if (name.rfind(pair.name + "/", 0) == 0) return pair.clock;
+    }
+    return Clock::Cpu;
+  }
+
+  static std::string Row(const std::string& job, const std::string& ours,
+                         const std::string& libc, const std::string& ratio) {
+    char text[128];
+    std::snprintf(text, sizeof text, "| %-28s | %12s | %12s | %6s |\n",
+                  job.c_str(), ours.c_str(), libc.c_str(), ratio.c_str());
+    return text;
+  }
+
+  static std::string Number(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+  }
+
+  static std::string Time(double seconds) {
+    char text[32];
+    if (seconds < 1e-6) {
+      std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
+    } else if (seconds < 1e-3) {
+      std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
+    } else {
+      std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    }
+    return text;
+  }
+
+  std::map<std::string, Result> results_;
+};
+
+}  // namespace
+
+void AddPair(const std::string& name, Body ours, Body libc, Clock clock) {
+  Pairs().push_back({name, clock});
+  for (auto& [side, body] : {std::pair{"/rt", ours}, std::pair{"/libc", libc}}) {
+    benchmark::internal::Benchmark* b =
+        benchmark::RegisterBenchmark((name + side).c_str(), body);
+    if (clock == Clock::Wall) {
+      b->UseRealTime()->Unit(benchmark::kMicrosecond);
+    } else {
+      b->Unit(benchmark::kNanosecond);
+    }
+  }
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  bench::AddNumberPairs();
+  bench::AddFilePairs();
+  bench::AddProgramPairs();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
