@@ -61,15 +61,18 @@ bool LineInfo(std::uintptr_t address, ItemText& text) {
   const char* symbol = nullptr;
   backtrace_pcinfo(state, pc, RememberLine, IgnoreError, &at);
   backtrace_syminfo(state, pc, RememberSymbol, IgnoreError, &symbol);
-  if (at.file == nullptr || symbol == nullptr ||
-      std::string_view(at.file).starts_with("runtime/"))
-    return false;
+  if (at.file == nullptr || symbol == nullptr) return false;
+  // Paths are recorded relative to the project; some compilers put them
+  // under the build directory, recorded as ".".
+  std::string_view file = at.file;
+  if (file.starts_with("./")) file.remove_prefix(2);
+  if (file.starts_with("runtime/")) return false;
   Append(text, "  ");
   AppendRoutine(text, symbol);
   Append(text, ",  line ");
   Append(text, IntegerText(at.line).view());
   Append(text, " of ");
-  Append(text, at.file);
+  Append(text, file);
   return true;
 }
 
