@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -33,8 +34,11 @@ std::int64_t WriteCalls() {
   return -1;
 }
 
+// A file of this process in the temporary directory.
 std::string TempName(const char* side) {
-  return "/tmp/kurzus-bench-" + std::to_string(getpid()) + "-" + side + ".txt";
+  const std::string file = "kurzus-bench-" + std::to_string(getpid()) + "-" +
+                           side + ".txt";
+  return (std::filesystem::temp_directory_path() / file).string();
 }
 
 // Reports the write calls and bytes of the run that just ended, per batch.

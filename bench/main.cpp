@@ -4,6 +4,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/pairs.h"
@@ -25,6 +26,7 @@ std::vector<Pair>& Pairs() {
 struct Result {
   double seconds = 0;  // per iteration, by the pair's clock
   double writes = -1;  // write system calls per iteration, when counted
+  double childCpu = -1;  // processor seconds of a started program, if any
   bool fromMedian = false;
 };
 
@@ -58,6 +60,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
           perUnit;
       const auto writes = run.counters.find("writes");
       if (writes != run.counters.end()) result.writes = writes->second.value;
+      const auto childCpu = run.counters.find("child_cpu");
+      if (childCpu != run.counters.end()) {
+        result.childCpu = childCpu->second.value;
+      }
       result.fromMedian = median;
     }
   }
@@ -83,6 +89,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (a.writes >= 0 && b.writes >= 0) {
         out << Row("  write system calls", Number(a.writes, 1),
                    Number(b.writes, 1), Number(a.writes / b.writes, 2));
+      }
+      if (a.childCpu > 0 && b.childCpu > 0) {
+        out << Row("  processor time of the run", Time(a.childCpu),
+                   Time(b.childCpu), Number(a.childCpu / b.childCpu, 2));
       }
     }
     out.flush();
@@ -129,7 +139,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 void AddPair(const std::string& name, Body ours, Body libc, Clock clock) {
   Pairs().push_back({name, clock});
-  for (auto& [side, body] : {std::pair{"/rt", ours}, std::pair{"/libc", libc}}) {
+  const std::pair<const char*, Body> sides[] = {{"/rt", ours},
+                                                 {"/libc", libc}};
+  for (const auto& [side, body] : sides) {
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark((name + side).c_str(), body);
     if (clock == Clock::Wall) {

@@ -1,7 +1,10 @@
 // Text of reals (the formatter against snprintf) and numbers from input
-// tokens (the conversions against strtol and strtold).
+// tokens (the conversions against strtol and strtold). Each input is read
+// through a volatile variable in every iteration, so that no work on it can
+// be done once outside the loop; the results are handed to DoNotOptimize.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -46,24 +49,22 @@ void AddFormatPairs() {
       AddPair(
           name,
           [layout, v](benchmark::State& state) {
+            volatile long double input = v.value;
             for (auto _ : state) {
-              long double x = v.value;
-              benchmark::DoNotOptimize(x);
               const rt::ItemText text = rt::RealText(
-                  x, layout.width, layout.decimals, rt::RealKind::Double);
+                  input, layout.width, layout.decimals, rt::RealKind::Double);
               benchmark::DoNotOptimize(text.length);
               benchmark::DoNotOptimize(text.chars[0]);
             }
           },
           [layout, v](benchmark::State& state) {
+            volatile long double input = v.value;
             char text[256];
             for (auto _ : state) {
-              long double x = v.value;
-              benchmark::DoNotOptimize(x);
-              const int length =
-                  std::snprintf(text, sizeof text, layout.printfFormat, x);
+              const int length = std::snprintf(text, sizeof text,
+                                               layout.printfFormat, input);
+              // With its memory clobber this keeps the text written too.
               benchmark::DoNotOptimize(length);
-              benchmark::DoNotOptimize(text[0]);
             }
           });
     }
@@ -93,26 +94,25 @@ void AddConversionPairs() {
     AddPair(
         std::string("parse-int/") + token.name,
         [token](benchmark::State& state) {
-          const std::string_view text = token.text;
-          if (rt::ParseInteger(text).errorPos != 0) {
+          const char* volatile input = token.text;
+          const std::size_t length = std::strlen(token.text);
+          if (rt::ParseInteger({input, length}).errorPos != 0) {
             state.SkipWithError("token refused");
             return;
           }
           for (auto _ : state) {
-            std::string_view t = text;
-            benchmark::DoNotOptimize(t);
-            const rt::IntConversion r = rt::ParseInteger(t);
+            const rt::IntConversion r = rt::ParseInteger({input, length});
             benchmark::DoNotOptimize(r);
           }
         },
         [token](benchmark::State& state) {
+          const char* volatile input = token.text;
           for (auto _ : state) {
-            const char* t = token.text;
-            benchmark::DoNotOptimize(t);
             char* end;
-            const long value = std::strtol(t, &end, 10);
+            const long value = std::strtol(input, &end, 10);
+            const char* const stop = end;
             benchmark::DoNotOptimize(value);
-            benchmark::DoNotOptimize(end);
+            benchmark::DoNotOptimize(stop);
           }
         });
   }
@@ -120,26 +120,25 @@ void AddConversionPairs() {
     AddPair(
         std::string("parse-real/") + token.name,
         [token](benchmark::State& state) {
-          const std::string_view text = token.text;
-          if (rt::ParseReal(text).errorPos != 0) {
+          const char* volatile input = token.text;
+          const std::size_t length = std::strlen(token.text);
+          if (rt::ParseReal({input, length}).errorPos != 0) {
             state.SkipWithError("token refused");
             return;
           }
           for (auto _ : state) {
-            std::string_view t = text;
-            benchmark::DoNotOptimize(t);
-            const rt::RealConversion r = rt::ParseReal(t);
+            const rt::RealConversion r = rt::ParseReal({input, length});
             benchmark::DoNotOptimize(r);
           }
         },
         [token](benchmark::State& state) {
+          const char* volatile input = token.text;
           for (auto _ : state) {
-            const char* t = token.text;
-            benchmark::DoNotOptimize(t);
             char* end;
-            const long double value = std::strtold(t, &end);
+            const long double value = std::strtold(input, &end);
+            const char* const stop = end;
             benchmark::DoNotOptimize(value);
-            benchmark::DoNotOptimize(end);
+            benchmark::DoNotOptimize(stop);
           }
         });
   }

@@ -1,6 +1,11 @@
 // A whole program run, from start to exit: a course program answering its
 // example input through pipes, against a C program that only reads a line.
+// Besides the wall time of a run the benchmarks report the processor time the
+// started program used (user and system, as the kernel accounts it at its
+// end), which other processes on the machine do not disturb.
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +19,14 @@ extern char** environ;
 namespace bench {
 namespace {
 
+double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; }
+
 // Runs the program with `input` on a pipe as its standard input and a pipe
-// as its standard output, reads its output to the end and waits for it.
-// Returns false unless it ran and exited with 0.
-bool RunOnce(const std::string& path, std::string_view input) {
+// as its standard output, reads its output to the end and waits for it,
+// adding the processor time it used to cpuSeconds. Returns false unless it
+// ran and exited with 0.
+bool RunOnce(const std::string& path, std::string_view input,
+             double& cpuSeconds) {
   int in[2], out[2];
   if (pipe(in) != 0) return false;
   if (pipe(out) != 0) {
@@ -52,7 +61,9 @@ bool RunOnce(const std::string& path, std::string_view input) {
   close(out[0]);
   if (spawned != 0) return false;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  cpuSeconds += Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -63,12 +74,15 @@ void RunProgram(benchmark::State& state, const std::string& program,
     state.SkipWithError(("not built: " + path).c_str());
     return;
   }
+  double cpuSeconds = 0;
   for (auto _ : state) {
-    if (!RunOnce(path, input)) {
+    if (!RunOnce(path, input, cpuSeconds)) {
       state.SkipWithError(("failed: " + path).c_str());
       break;
     }
   }
+  state.counters["child_cpu"] =
+      benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

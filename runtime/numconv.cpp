@@ -102,26 +102,45 @@ int BinaryExponent(long double value) {
   return (signExponent & 0x7FFF) - 16383;
 }
 
-// Multiplies two non-negative finite values into product and returns true,
-// or returns false when the rounded product would overflow. Products that
-// are surely in range or surely out of it are decided from the exponents;
-// near the top of the range the product is formed scaled down by 2^16, which
+// The product of two non-negative finite values near the top of the range,
+// or 0 with overflow set when the rounded product would overflow. Products
+// that are surely in range or surely out of it are decided from the
+// exponents; otherwise the product is formed scaled down by 2^16, which
 // rounds identically, and compared with the largest value scaled alike.
-bool CheckedMultiply(long double x, long double y, long double& product) {
+[[gnu::noinline]] long double MultiplyNearLimit(long double x, long double y,
+                                                bool& overflow) {
   constexpr int kMaxExponent = 16383;
   const int exponentSum = BinaryExponent(x) + BinaryExponent(y);
-  if (exponentSum + 2 <= kMaxExponent) {  // Below 2^16383.
-    product = x * y;
-    return true;
+  if (exponentSum + 2 <= kMaxExponent) return x * y;  // Below 2^16383.
+  if (exponentSum > kMaxExponent) {  // At least 2^16384.
+    overflow = true;
+    return 0;
   }
-  if (exponentSum > kMaxExponent) return false;  // At least 2^16384.
   constexpr long double kScale = 0x1p-16L;
   const long double scaled = BinaryExponent(x) >= BinaryExponent(y)
                                  ? (x * kScale) * y
                                  : x * (y * kScale);
-  if (scaled > LDBL_MAX * kScale) return false;
-  product = scaled * 0x1p16L;
-  return true;
+  if (scaled > LDBL_MAX * kScale) {
+    overflow = true;
+    return 0;
+  }
+  return scaled * 0x1p16L;
+}
+
+// Operands below this bound are multiplied without any check: their product
+// stays below 2^16000.
+constexpr long double kSafe = 0x1p8000L;
+
+// The product of two non-negative finite values, or 0 with overflow set when
+// the rounded product would overflow. Small operands, the usual case, are
+// told apart by comparison alone: reading an 80-bit value's exponent goes
+// through memory. The results are returned, not stored through references,
+// so that they can stay in the x87 registers.
+[[gnu::always_inline]] inline long double CheckedMultiply(long double x,
+                                                          long double y,
+                                                          bool& overflow) {
+  if (x < kSafe && y < kSafe) [[likely]] return x * y;
+  return MultiplyNearLimit(x, y, overflow);
 }
 
 // The parts of a real number as written, checked for form.
@@ -163,44 +182,94 @@ RealSyntax ScanReal(std::string_view text) {
   return syntax;
 }
 
-// sum = sum * 10 + digit for each digit; false on overflow.
-bool AccumulateDigits(std::string_view digits, long double& sum) {
+// The digit values as floats, which load straight into the x87 registers.
+constexpr float kDigitValues[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+// sum = sum * 10 + digit for each digit, or 0 with overflow set when the sum
+// leaves the range.
+[[gnu::noinline]] long double AccumulateDigitsChecked(std::string_view digits,
+                                                      long double sum,
+                                                      bool& overflow) {
   for (char c : digits) {
-    if (!CheckedMultiply(sum, 10, sum)) return false;
-    sum = sum + (c - '0');
+    sum = CheckedMultiply(sum, 10, overflow);
+    if (overflow) return 0;
+    sum = sum + kDigitValues[c - '0'];
   }
-  return true;
+  return sum;
 }
 
-// 10^count by repeated multiplication; false on overflow.
-bool PowerOfTen(std::size_t count, long double& power) {
-  power = 1;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!CheckedMultiply(power, 10, power)) return false;
+// The same, inlined: as long as the sum is below the bound nothing can
+// overflow; the checked loop takes over beyond it.
+[[gnu::always_inline]] inline long double AccumulateDigits(
+    std::string_view digits, long double sum, bool& overflow) {
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (!(sum < kSafe)) [[unlikely]] {
+      return AccumulateDigitsChecked(digits.substr(i), sum, overflow);
+    }
+    sum = sum * 10;
+    sum = sum + kDigitValues[digits[i] - '0'];
   }
-  return true;
+  return sum;
 }
 
-// The magnitude of a well-formed real, or false when it leaves the range.
-bool RealMagnitude(const RealSyntax& syntax, long double& value) {
-  if (syntax.exponent >= kExponentLimit) return false;
-  long double sum = 0;
-  long double divisor = 1;
-  if (!AccumulateDigits(syntax.integerDigits, sum) ||
-      !AccumulateDigits(syntax.fractionDigits, sum) ||
-      !PowerOfTen(syntax.fractionDigits.size(), divisor)) {
-    return false;
+// The first powers of ten, each formed from the one before by multiplying by
+// ten and rounding once to nearest, as PowerOfTen forms them.
+constexpr std::size_t kTabledPowers = 64;
+struct PowerTable {
+  long double value[kTabledPowers];
+};
+
+constexpr PowerTable MakePowerTable() {
+  PowerTable table{};
+  long double power = 1;
+  for (std::size_t k = 0; k < kTabledPowers; ++k) {
+    table.value[k] = power;
+    power = power * 10;
   }
+  return table;
+}
+
+constexpr PowerTable kPowersOfTen = MakePowerTable();
+
+// 10^count for a count beyond the table, or 0 with overflow set.
+[[gnu::noinline]] long double PowerOfTenBeyondTable(std::size_t count,
+                                                    bool& overflow) {
+  long double power = kPowersOfTen.value[kTabledPowers - 1];
+  for (std::size_t i = kTabledPowers - 1; i < count; ++i) {
+    power = CheckedMultiply(power, 10, overflow);
+    if (overflow) return 0;
+  }
+  return power;
+}
+
+// 10^count by repeated multiplication, or 0 with overflow set. The first
+// powers come from the table, which holds the same values.
+[[gnu::always_inline]] inline long double PowerOfTen(std::size_t count,
+                                                     bool& overflow) {
+  if (count < kTabledPowers) [[likely]] return kPowersOfTen.value[count];
+  return PowerOfTenBeyondTable(count, overflow);
+}
+
+// The magnitude of a well-formed real, or 0 with overflow set when it leaves
+// the range.
+long double RealMagnitude(const RealSyntax& syntax, bool& overflow) {
+  if (syntax.exponent >= kExponentLimit) {
+    overflow = true;
+    return 0;
+  }
+  long double sum = AccumulateDigits(syntax.integerDigits, 0, overflow);
+  if (overflow) return 0;
+  sum = AccumulateDigits(syntax.fractionDigits, sum, overflow);
+  if (overflow) return 0;
+  const long double divisor =
+      PowerOfTen(syntax.fractionDigits.size(), overflow);
+  if (overflow) return 0;
   sum = sum / divisor;
-  long double scale = 1;
-  if (!PowerOfTen(static_cast<std::size_t>(syntax.exponent), scale)) {
-    return false;
-  }
-  if (syntax.exponentNegative) {
-    value = sum / scale;
-    return true;
-  }
-  return CheckedMultiply(sum, scale, value);
+  const long double scale =
+      PowerOfTen(static_cast<std::size_t>(syntax.exponent), overflow);
+  if (overflow) return 0;
+  if (syntax.exponentNegative) return sum / scale;
+  return CheckedMultiply(sum, scale, overflow);
 }
 
 }  // namespace
@@ -243,8 +312,9 @@ RealConversion ParseReal(std::string_view text) {
     result.errorPos = syntax.errorPos;
     return result;
   }
-  long double magnitude = 0;
-  if (!RealMagnitude(syntax, magnitude)) {
+  bool overflow = false;
+  const long double magnitude = RealMagnitude(syntax, overflow);
+  if (overflow) {
     result.overflow = true;
     return result;
   }

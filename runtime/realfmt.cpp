@@ -8,13 +8,14 @@
 //
 // The programs run with the invalid-operation, division-by-zero and overflow
 // exceptions unmasked, so nothing here may raise them: infinities and NaNs are
-// recognised from their bits before any arithmetic, the integer part of a
-// value is taken by clearing significand bits, and every value converted to
-// int is known to be small.
+// recognised from their bits before any arithmetic, the whole part of a
+// value is taken by rounding toward zero, which is exact, and every value
+// converted to int is known to be small.
 #include "runtime/realfmt.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 namespace rt {
@@ -25,7 +26,6 @@ static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) >= 10,
 
 constexpr std::uint16_t kSignBit = 0x8000;
 constexpr std::uint16_t kExponentMask = 0x7FFF;
-constexpr int kExponentBias = 16383;
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::size_t kMaxItemLength = 255;
 
@@ -45,64 +45,114 @@ ExtendedBits BitsOf(long double value) {
   return bits;
 }
 
-long double FromBits(std::uint16_t signExponent, std::uint64_t significand) {
-  unsigned char raw[sizeof(long double)] = {};
-  std::memcpy(raw, &significand, sizeof significand);
-  std::memcpy(raw + 8, &signExponent, sizeof signExponent);
-  long double value;
-  std::memcpy(&value, raw, sizeof value);
+// The x87 control word as found, and the same with truncation as the
+// rounding. They are kept per thread in static storage rather than on the
+// stack, where a slot written as something else just before can make the
+// processor wait long before it loads a control word from it.
+struct ControlWords {
+  std::uint16_t normal;
+  std::uint16_t truncating;
+};
+thread_local ControlWords controlWords;
+
+// The value truncated toward zero, exactly, for every finite value. The x87
+// rounding control is switched to truncation for the one instruction that
+// rounds to an integer and switched back at once, so every other operation
+// keeps rounding as before. Everything stays in the x87 registers; inlined,
+// because an 80-bit argument would go through memory.
+[[gnu::always_inline]] inline long double IntPart(long double value) {
+  asm("fnstcw %0" : "=m"(controlWords.normal));
+  controlWords.truncating = controlWords.normal | 0x0C00;
+  asm("fldcw %1\n\t"
+      "frndint\n\t"
+      "fldcw %2"
+      : "+t"(value)
+      : "m"(controlWords.truncating), "m"(controlWords.normal));
   return value;
 }
 
-// The value truncated toward zero. Working on the bits keeps it exact and free
-// of any floating-point exception for every finite value.
-long double IntPart(long double value) {
-  ExtendedBits bits = BitsOf(value);
-  const int exponent = (bits.signExponent & kExponentMask) - kExponentBias;
-  if (exponent < 0) return FromBits(bits.signExponent & kSignBit, 0);
-  if (exponent >= 63) return value;  // No fraction bits left.
-  const std::uint64_t fractionBits = (std::uint64_t{1} << (63 - exponent)) - 1;
-  return FromBits(bits.signExponent, bits.significand & ~fractionBits);
+[[gnu::always_inline]] inline long double FracPart(long double value) {
+  return value - IntPart(value);
 }
 
-long double FracPart(long double value) { return value - IntPart(value); }
+// A whole number below 19 as an int: it converts through double unchanged.
+[[gnu::always_inline]] inline int SmallWhole(long double whole) {
+  return static_cast<int>(static_cast<double>(whole));
+}
 
 // trunc() of a digit computation. The values are within a rounding error of
 // 0..19; the clamp keeps the conversion to int safe even if they were not.
-int DigitValue(long double value) {
-  const long double whole = IntPart(value);
-  if (whole < 0) return 0;
-  if (whole > 19) return 19;
-  return static_cast<int>(whole);
+[[gnu::always_inline]] inline int DigitValue(long double value) {
+  if (!(value >= 0)) return 0;
+  if (!(value < 19)) return 19;
+  return SmallWhole(IntPart(value));
 }
 
 // Per-kind layout constants: the default width, the smallest width of the
 // exponent form, the length of the exponent part ("E", sign, digits), the
 // number of significant digits, and the tolerance by which a value just below
 // a power of ten still counts as reaching it. The tolerances are a little
-// below 1e-15 and 1e-16 and must be exactly these 80-bit values.
+// below 1e-15 and 1e-16 and must be exactly these 80-bit values; they are
+// kept as the two limits made from them: the one a term must exceed to give
+// an integer digit (1 - tolerance) and the one a fraction must reach to have
+// no leading zero (0.1 - tolerance).
 struct KindConstants {
   int defaultWidth;
   int minWidth;
   int exponentPart;
   int digits;
-  long double tolerance;
+  long double integerLimit;
+  long double fractionLimit;
 };
 
-KindConstants ConstantsOf(RealKind kind) {
-  if (kind == RealKind::Double) {
-    return {23, 9, 5, 16, FromBits(0x3FCD, 0x901D7CF73AB0ACCA)};
-  }
-  return {25, 10, 6, 17, FromBits(0x3FC9, 0xE69594BEC44DE13E)};
+constexpr KindConstants MakeConstants(int defaultWidth, int minWidth,
+                                      int exponentPart, int digits,
+                                      long double tolerance) {
+  return {defaultWidth, minWidth, exponentPart, digits, 1.0L - tolerance,
+          0.1L - tolerance};
 }
+
+// The tolerances as exact hexadecimal literals: the significands
+// 0x901D7CF73AB0ACCA and 0xE69594BEC44DE13E with the exponents -50 and -54.
+constexpr KindConstants kDoubleConstants =
+    MakeConstants(23, 9, 5, 16, 0x901D7CF73AB0ACCAp-113L);
+constexpr KindConstants kExtendedConstants =
+    MakeConstants(25, 10, 6, 17, 0xE69594BEC44DE13Ep-117L);
+
+const KindConstants& ConstantsOf(RealKind kind) {
+  return kind == RealKind::Double ? kDoubleConstants : kExtendedConstants;
+}
+
+// Half a unit of the k-th decimal place, 0.5 / 10^k, for every digit budget.
+// 10^k is formed by multiplying by ten k times, exactly, and the division is
+// rounded once to nearest, as it would be at run time.
+constexpr int kMaxBudget = 17;
+struct HalfUnits {
+  long double value[kMaxBudget + 1];
+};
+
+constexpr HalfUnits MakeHalfUnits() {
+  HalfUnits halves{};
+  long double power = 1;
+  for (int k = 0; k <= kMaxBudget; ++k) {
+    halves.value[k] = 0.5L / power;
+    power = power * 10;
+  }
+  return halves;
+}
+
+constexpr HalfUnits kHalfUnits = MakeHalfUnits();
+
+// The digit budget starts at the digit count of the kind and only shrinks.
+static_assert(kDoubleConstants.digits <= kMaxBudget &&
+              kExtendedConstants.digits <= kMaxBudget);
 
 enum class Special { None, PlusInf, MinusInf, NaN };
 
 // Classifies the value by its bits, so that no comparison touches a NaN.
 // Encodings the x87 refuses as operands (pseudo-infinities, pseudo-NaNs and
 // unnormals, which have the integer bit clear) are shown as "Nan" as well.
-Special Classify(long double value) {
-  const ExtendedBits bits = BitsOf(value);
+Special Classify(const ExtendedBits& bits) {
   const int exponent = bits.signExponent & kExponentMask;
   const bool integerBit = (bits.significand & kIntegerBit) != 0;
   if (exponent == kExponentMask) {
@@ -138,7 +188,16 @@ class Digits {
       value -= 10;
       AddOneToLast();
     }
-    if (count_ < kCapacity) digits_[count_++] = value;
+    if (count_ < kCapacity) {
+      digits_[count_++] = static_cast<std::uint8_t>(value);
+    }
+  }
+
+  // Appends n digit values of 0..9, which carry nothing.
+  void AppendPlain(const int* values, int n) {
+    for (int i = 0; i < n && count_ < kCapacity; ++i) {
+      digits_[count_++] = static_cast<std::uint8_t>(values[i]);
+    }
   }
 
   // Adds one to the last digit, carrying leftwards past nines.
@@ -154,22 +213,23 @@ class Digits {
   // kept, which makes the number one decimal place longer.
   bool Normalise() {
     if (digits_[0] != 0) return true;
-    std::copy(digits_ + 1, digits_ + count_, digits_);
-    --count_;
+    first_ = 1;
     return false;
   }
 
-  int count() const { return count_; }
+  int count() const { return count_ - first_; }
 
   // The digit character at index i, "0" past the last digit.
   char At(int i) const {
-    return static_cast<char>('0' + (i < count_ ? digits_[i] : 0));
+    const int k = first_ + i;
+    return static_cast<char>('0' + (k < count_ ? digits_[k] : 0));
   }
 
  private:
   static constexpr int kCapacity = 40;
-  int digits_[kCapacity] = {};
+  std::uint8_t digits_[kCapacity] = {};
   int count_ = 1;
+  int first_ = 0;  // 1 once the unused spare digit is dropped
 };
 
 // The text of an item before the blank fill. Never longer than 255.
@@ -182,22 +242,53 @@ class Text {
     for (char c : s) Add(c);
   }
   std::string_view view() const { return {chars_, length_}; }
+  // The whole buffer, of which only the first length() characters count.
+  const char* buffer() const { return chars_; }
+  std::size_t length() const { return length_; }
+
+  static constexpr std::size_t kBufferSize = kMaxItemLength;
 
  private:
-  char chars_[kMaxItemLength];
+  char chars_[kBufferSize];
   std::size_t length_ = 0;
 };
 
-// The text right-aligned in a field of the given width, at most 255
-// characters wide.
-ItemText Filled(std::string_view text, int width) {
-  ItemText item;
+// The number of blanks that right-align a text of the given length in a field
+// of the given width, at most 255 characters wide.
+std::size_t BlanksFor(std::size_t length, int width) {
   const std::size_t field =
       std::min<std::size_t>(width > 0 ? width : 0, kMaxItemLength);
-  const std::size_t blanks = field > text.size() ? field - text.size() : 0;
+  return field > length ? field - length : 0;
+}
+
+ItemText Filled(std::string_view text, int width) {
+  ItemText item;
+  const std::size_t blanks = BlanksFor(text.size(), width);
   std::memset(item.chars, ' ', blanks);
   std::memcpy(item.chars + blanks, text.data(), text.size());
   item.length = blanks + text.size();
+  return item;
+}
+
+// The same for a formatted text. A short text in a narrow field, the usual
+// case, is moved in blocks of fixed size, which compile to a few register
+// moves instead of library calls; what lands past the text does not count.
+ItemText Filled(const Text& text, int width) {
+  constexpr std::size_t kMaxBlanks = 32;
+  constexpr std::size_t kBlock = 64;
+  static_assert(kBlock <= Text::kBufferSize &&
+                kMaxBlanks + kBlock <= sizeof(ItemText::chars));
+  const std::size_t length = text.length();
+  const std::size_t blanks = BlanksFor(length, width);
+  ItemText item;
+  if (blanks <= kMaxBlanks && length <= kBlock) {
+    std::memset(item.chars, ' ', kMaxBlanks);
+    std::memcpy(item.chars + blanks, text.buffer(), kBlock);
+  } else {
+    std::memset(item.chars, ' ', blanks);
+    std::memcpy(item.chars + blanks, text.buffer(), length);
+  }
+  item.length = blanks + length;
   return item;
 }
 
@@ -213,45 +304,54 @@ struct Format {
 // a/100, ... above 1 - tolerance). When the budget runs out with terms left,
 // the next digit rounds the last one and the budget becomes negative, which
 // suppresses the fraction digits.
-int AppendIntegerDigits(long double a, long double tolerance, int& budget,
+int AppendIntegerDigits(long double a, long double limit, int& budget,
                         Digits& digits) {
-  // Only the last (smallest) terms give digits, so a ring of them suffices.
+  // The digit of a term is the term minus ten times the whole part of the
+  // term after it; the term after the last one counts as 0. Each digit is
+  // found as soon as the next term is, while the division for the term after
+  // that is under way. Only the last (smallest) terms give digits, so a ring
+  // of their digits suffices.
   constexpr int kRing = 32;
-  long double terms[kRing];
-  const long double limit = 1.0L - tolerance;
+  int ring[kRing];
   int count = 0;
-  for (long double q = a; q > limit; q = q / 10) {
+  for (long double term = a; term > limit;) {
+    const long double next = term / 10;
+    const long double nextWhole = next > limit ? IntPart(next) : 0.0L;
     ++count;
-    terms[count % kRing] = q;
+    ring[count % kRing] = DigitValue(term - 10 * nextWhole);
+    term = next;
   }
-  // The digit of term i is term i minus ten times the whole part of the term
-  // after it; the term after the last kept one counts as 0.
-  auto digitOf = [&](int i) {
-    const long double next =
-        i == count ? 0.0L : IntPart(terms[(i + 1) % kRing]);
-    return DigitValue(terms[i % kRing] - 10 * next);
-  };
   int i = count;
-  for (; i >= 1 && budget > 0; --i, --budget) digits.Append(digitOf(i));
+  for (; i >= 1 && budget > 0; --i, --budget) digits.Append(ring[i % kRing]);
   if (i >= 1) {
-    if (digitOf(i) >= 5) digits.AddOneToLast();
+    if (ring[i % kRing] >= 5) digits.AddOneToLast();
     budget = -1;
   }
   return count;
+}
+
+// Takes `count` digits off the fraction 0 <= a < 1: each is the whole part
+// of ten times the fraction left, which is below 10, and the next step takes
+// it off again.
+void TakeFractionDigits(long double a, int count, int* digits) {
+  long double whole = 0;
+  for (int i = 0; i < count; ++i) {
+    a = (a - whole) * 10;
+    whole = IntPart(a);
+    digits[i] = SmallWhole(whole);
+  }
 }
 
 // Appends the fraction digits of the magnitude a. Without integer digits, the
 // leading fraction zeros are skipped first by scaling up, each one lowering
 // the exponent and, in fixed form, the budget. The value is rounded by adding
 // half a unit of the last position before the digits are taken off.
-void AppendFractionDigits(long double a, int integerCount,
-                          long double tolerance, Format& format, int& exponent,
-                          Digits& digits) {
+void AppendFractionDigits(long double a, int integerCount, long double limit,
+                          Format& format, int& exponent, Digits& digits) {
   const bool fixed = format.decimals != kUnset;
   a = FracPart(a);
   if (fixed && format.budget > format.decimals) format.budget = format.decimals;
   if (integerCount == 0 && a != 0) {
-    const long double limit = 0.1L - tolerance;
     while (a < limit) {
       a = a * 10;
       --exponent;
@@ -260,18 +360,18 @@ void AppendFractionDigits(long double a, int integerCount,
     --exponent;
   }
   if (format.budget < 0) return;
-  long double power = 1;
-  for (int i = 0; i < format.budget; ++i) power = power * 10;
-  const long double half = 0.5L / power;
+  const int budget = std::min(format.budget, kMaxBudget);
+  const long double half = kHalfUnits.value[budget];
   if (a >= half) a = a + half;
-  if (IntPart(a) == 1) {
+  // The fraction with half a unit added stays below 1.5, so its whole part
+  // is 1 exactly when it reaches 1; that carries into the digits before it.
+  if (a >= 1) {
     digits.AddOneToLast();
-    a = FracPart(a);
+    a = a - 1;
   }
-  for (int i = 0; i < format.budget; ++i) {
-    a = FracPart(a) * 10;
-    digits.Append(DigitValue(a));
-  }
+  int fraction[kMaxBudget];
+  TakeFractionDigits(a, budget, fraction);
+  digits.AppendPlain(fraction, budget);
 }
 
 // "E", the exponent's sign and its magnitude with leading zeros up to the
@@ -319,20 +419,19 @@ void LayOutFixedForm(Text& text, bool negative, const Digits& digits,
 }
 
 // The text of a finite value before the blank fill.
-void FiniteText(Text& text, long double value, Format format,
-                const KindConstants& constants) {
-  const ExtendedBits bits = BitsOf(value);
+void FiniteText(Text& text, long double value, const ExtendedBits& bits,
+                Format format, const KindConstants& constants) {
   const bool negative = (bits.signExponent & kSignBit) != 0;
-  const long double magnitude =
-      FromBits(bits.signExponent & kExponentMask, bits.significand);
+  // Clearing the sign of a finite value is exact.
+  const long double magnitude = std::fabs(value);
 
   Digits digits;
   int exponent = 0;
-  const int integerCount = AppendIntegerDigits(magnitude, constants.tolerance,
-                                               format.budget, digits);
+  const int integerCount = AppendIntegerDigits(
+      magnitude, constants.integerLimit, format.budget, digits);
   if (integerCount > 0) exponent = integerCount - 1;
-  AppendFractionDigits(magnitude, integerCount, constants.tolerance, format,
-                       exponent, digits);
+  AppendFractionDigits(magnitude, integerCount, constants.fractionLimit,
+                       format, exponent, digits);
   if (digits.Normalise()) ++exponent;
 
   // Values of 1e36 and more are written in exponent form even with decimals.
@@ -359,16 +458,17 @@ ItemText IntegerText(std::int32_t value) {
   Text text;
   if (value < 0) text.Add('-');
   while (length > 0) text.Add(reversed[--length]);
-  return Filled(text.view(), 0);
+  return Filled(text, 0);
 }
 
 ItemText RealText(long double value, int width, int decimals, RealKind kind) {
-  const KindConstants constants = ConstantsOf(kind);
+  const KindConstants& constants = ConstantsOf(kind);
   if (width == kUnset) width = constants.defaultWidth;
   // A negative decimal count, like a missing one, asks for the exponent form.
   if (decimals < 0) decimals = kUnset;
 
-  const Special special = Classify(value);
+  const ExtendedBits bits = BitsOf(value);
+  const Special special = Classify(bits);
   if (special != Special::None) return Filled(SpecialText(special), width);
 
   Format format{width, decimals, constants.digits};
@@ -385,8 +485,8 @@ ItemText RealText(long double value, int width, int decimals, RealKind kind) {
     }
   }
   Text text;
-  FiniteText(text, value, format, constants);
-  return Filled(text.view(), format.width);
+  FiniteText(text, value, bits, format, constants);
+  return Filled(text, format.width);
 }
 
 }  // namespace rt

@@ -41,6 +41,12 @@ bool ReadyToRead(Text& f) {
 }
 
 void PutBytes(Text& f, const char* bytes, std::size_t count) {
+  // The usual case: the bytes fit in the buffer as it is.
+  if (InOutRes == 0 && count <= kTextBufferSize - f.pos) {
+    std::memcpy(f.buffer.data() + f.pos, bytes, count);
+    f.pos = static_cast<std::uint16_t>(f.pos + count);
+    return;
+  }
   while (count > 0 && InOutRes == 0) {
     if (f.pos == kTextBufferSize) FlushBuffer(f);
     const std::size_t room = kTextBufferSize - f.pos;
@@ -68,6 +74,27 @@ void PutField(Text& f, std::string_view text, int width) {
   if (width > 0 && static_cast<std::size_t>(width) > text.size())
     PutBlanks(f, width - static_cast<int>(text.size()));
   PutBytes(f, text.data(), text.size());
+}
+
+// A formatted item in a field of the given width. While the buffer has room
+// for two blocks, the blanks and the item are moved as fixed-size blocks,
+// which compile to a few register moves; the bytes past the item count for
+// nothing and are overwritten by what follows.
+void PutItem(Text& f, const ItemText& item, int width) {
+  constexpr std::size_t kBlock = 32;
+  const std::size_t length = item.length;
+  const std::size_t blanks =
+      width > 0 && static_cast<std::size_t>(width) > length ? width - length
+                                                             : 0;
+  if (blanks <= kBlock && length <= kBlock &&
+      kTextBufferSize - f.pos >= 2 * kBlock) {
+    char* out = f.buffer.data() + f.pos;
+    std::memset(out, ' ', kBlock);
+    std::memcpy(out + blanks, item.chars, kBlock);
+    f.pos = static_cast<std::uint16_t>(f.pos + blanks + length);
+    return;
+  }
+  PutField(f, item.view(), width);
 }
 
 // One operating-system read into the empty buffer; false when no byte came.
@@ -227,13 +254,13 @@ void WriteChar(Text& f, char c, int width) {
 }
 
 void WriteInteger(Text& f, std::int32_t value, int width) {
-  if (ReadyToWrite(f)) PutField(f, IntegerText(value).view(), width);
+  if (ReadyToWrite(f)) PutItem(f, IntegerText(value), width);
 }
 
 void WriteReal(Text& f, long double value, int width, int decimals,
                RealKind kind) {
   if (ReadyToWrite(f))
-    PutField(f, RealText(value, width, decimals, kind).view(), width);
+    PutItem(f, RealText(value, width, decimals, kind), width);
 }
 
 void WriteLineEnd(Text& f) {

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "runtime/system.h"
@@ -198,6 +199,23 @@ TEST_F(OutputFile, RealsTakeTheirFixedOrDefaultForm) {
   WriteReal(f_, 1234.567, 12, 2, RealKind::Double);
   WriteReal(f_, 1.5, kUnset, kUnset, RealKind::Double);
   EXPECT_EQ(Written(), "     1234.57 1.500000000000000E+000");
+}
+
+TEST_F(OutputFile, NumbersInFieldsAcrossTheBufferEndComeOutWhole) {
+  // Items of varying lengths start at all sorts of positions in the buffer,
+  // so that blanks and digits are split at its end; some fields are
+  // wider than 32 columns.
+  std::string expected;
+  char text[64];
+  for (int i = 0; i < 300; ++i) {
+    const int width = i % 7 == 0 ? 40 : 6;
+    WriteInteger(f_, i * 37, width);
+    WriteReal(f_, i / 8.0, 9, 3, RealKind::Double);
+    WriteInteger(f_, -i);
+    std::snprintf(text, sizeof text, "%*d%9.3f%d", width, i * 37, i / 8.0, -i);
+    expected += text;
+  }
+  EXPECT_EQ(Written(), expected);
 }
 
 TEST_F(OutputFile, LongOutputIsWrittenInFullBuffers) {
