@@ -189,6 +189,13 @@ bool LockFile(int fd) {
   return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+// A new or already empty file needs no emptying (which would also make the
+// file system write it out on close); devices cannot be emptied.
+bool EmptyOrDevice(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0;
+}
+
 bool IsDirectory(int fd) {
   struct stat st;
   return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
@@ -248,8 +255,8 @@ OpenResult Open(const char* name, Access access, Creation creation) {
   else if (!LockFile(fd)) error = 32;
   // Emptying waits until the file is ours, so that a refused open never
   // destroys the content of a file another holder is using.
-  else if (creation == Creation::CreateAlways && ::ftruncate(fd, 0) != 0 &&
-           errno != EINVAL)
+  else if (creation == Creation::CreateAlways && !EmptyOrDevice(fd) &&
+           ::ftruncate(fd, 0) != 0)
     error = MapErrno(errno);
   if (error != 0) {
     ::close(fd);
