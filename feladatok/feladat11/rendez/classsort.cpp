@@ -30,6 +30,7 @@ struct OSZTALY : Object {
   void DONE();  // destructor: frees the students
   void ABC_RENDEZ();
   void KORA_RENDEZ();
+  void CSERE(std::int16_t I, std::int16_t J);
   void KIIR();
 };
 
@@ -65,41 +66,33 @@ void OSZTALY::DONE() {
   for (std::int16_t I = 1; I <= DB; I++) Dispose(T[I]);
 }
 
-// Exchange sort by name, ascending; the students' contents are exchanged,
-// the pointers stay in place.
+// Exchanges the names and years of places I and J: the students' contents
+// move, the pointers stay in place.
+void OSZTALY::CSERE(std::int16_t I, std::int16_t J) {
+  STR20 S = T[I]->NEV;
+  std::int16_t K = T[I]->KORA;
+  T[I]->NEV = T[J]->NEV;
+  T[I]->KORA = T[J]->KORA;
+  T[J]->NEV = S;
+  T[J]->KORA = K;
+}
+
+// Exchange sort by name, ascending.
 void OSZTALY::ABC_RENDEZ() {
-  STR20 S;
-  std::int16_t K;
   for (std::int16_t I = 1; I <= RangeCheck<std::int16_t>(SubChecked(DB, 1));
        I++)
     for (std::int16_t J = RangeCheck<std::int16_t>(AddChecked(I, 1)); J <= DB;
          J++)
-      if (T[I]->NEV > T[J]->NEV) {
-        S = T[I]->NEV;
-        K = T[I]->KORA;
-        T[I]->NEV = T[J]->NEV;
-        T[I]->KORA = T[J]->KORA;
-        T[J]->NEV = S;
-        T[J]->KORA = K;
-      }
+      if (T[I]->NEV > T[J]->NEV) CSERE(I, J);
 }
 
 // Exchange sort by year of birth, descending.
 void OSZTALY::KORA_RENDEZ() {
-  STR20 S;
-  std::int16_t K;
   for (std::int16_t I = 1; I <= RangeCheck<std::int16_t>(SubChecked(DB, 1));
        I++)
     for (std::int16_t J = RangeCheck<std::int16_t>(AddChecked(I, 1)); J <= DB;
          J++)
-      if (T[I]->KORA < T[J]->KORA) {
-        S = T[I]->NEV;
-        K = T[I]->KORA;
-        T[I]->NEV = T[J]->NEV;
-        T[I]->KORA = T[J]->KORA;
-        T[J]->NEV = S;
-        T[J]->KORA = K;
-      }
+      if (T[I]->KORA < T[J]->KORA) CSERE(I, J);
 }
 
 // One line per student: the name filled with blanks to 20 columns (at least
