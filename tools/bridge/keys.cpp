@@ -14,7 +14,7 @@ constexpr char kEsc = '\x1b';
 
 // What each terminal type sends for the editing keys: ANSI and xterm
 // sequences, the application-mode forms and the VT220 and rxvt ones.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 19>
+constexpr std::array<std::pair<std::string_view, std::string_view>, 17>
     kEditingKeys = {{
         {"\x1b[A", key::kUp},     {"\x1bOA", key::kUp},
         {"\x1b[B", key::kDown},   {"\x1bOB", key::kDown},
@@ -24,8 +24,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 19>
         {"\x1b[1~", key::kHome},  {"\x1b[7~", key::kHome},
         {"\x1b[F", key::kEnd},    {"\x1bOF", key::kEnd},
         {"\x1b[4~", key::kEnd},   {"\x1b[8~", key::kEnd},
-        {"\x1b[3~", key::kDelete}, {"\x1b[1;1H", key::kHome},
-        {"\x1b[1;1F", key::kEnd},
+        {"\x1b[3~", key::kDelete},
     }};
 
 enum class Scan { kComplete, kIncomplete };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 // Readline's header needs the C standard I/O declarations first.
@@ -29,12 +30,14 @@ constexpr char kEndOfFile = '\x04';   // and its VEOF
 void KeepTerminal(int) { rl_tty_set_echoing(1); }
 void LeaveTerminal() {}
 
-void WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;  // the terminal is gone; the relay notices
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 // A finished line holds only text: a control character that got into it
@@ -91,6 +94,7 @@ LineEditor::LineEditor(std::string& to_program) : to_program_(to_program) {
 
 LineEditor::~LineEditor() {
   rl_replace_line("", 1);
+  rl_clear_visible_line();
   Redraw();
   rl_callback_handler_remove();
   std::fflush(rl_outstream);
@@ -106,16 +110,18 @@ void LineEditor::Type(std::string_view keys) {
   std::fflush(rl_outstream);
 }
 
-void LineEditor::Show(std::string_view text) {
+bool LineEditor::Show(std::string_view text) {
   prompt_.append(text);
   const std::size_t cut = prompt_.rfind('\n');
   rl_clear_visible_line();
   std::fflush(rl_outstream);
+  bool shown = true;
   if (cut != std::string::npos) {
-    WriteAll(STDOUT_FILENO, std::string_view(prompt_).substr(0, cut + 1));
+    shown = WriteAll(STDOUT_FILENO, std::string_view(prompt_).substr(0, cut + 1));
     prompt_.erase(0, cut + 1);
   }
   Redraw();
+  return shown && !std::ferror(rl_outstream);
 }
 
 void LineEditor::Resize() {
@@ -155,6 +161,8 @@ void LineEditor::Accept(std::string_view line) {
 // start.
 void LineEditor::EndInput() { to_program_ += kEndOfFile; }
 
+// Readline takes one byte per call of rl_callback_read_char, or more only
+// while KeysWaiting says they are there, so the keys never run out here.
 int LineEditor::NextKey(std::FILE*) {
   LineEditor* self = current_;
   if (self->next_ >= self->keys_.size()) return EOF;

@@ -32,8 +32,8 @@ class LineEditor {
   // characters and the editing keys' escape sequences.
   void Type(std::string_view keys);
 
-  // The program's output, as UTF-8.
-  void Show(std::string_view text);
+  // The program's output, as UTF-8. False when the terminal took no more.
+  bool Show(std::string_view text);
 
   // The user's terminal changed its size.
   void Resize();

@@ -176,8 +176,7 @@ void Relay::ReadOutput() {
   const ssize_t n = ::read(program_.master, buffer, sizeof buffer);
   if (n > 0) {
     if (!user_gone_)
-      editor_.Show(ToUtf8({buffer, static_cast<std::size_t>(n)}));
-    user_gone_ = user_gone_ || std::ferror(stdout);
+      user_gone_ = !editor_.Show(ToUtf8({buffer, static_cast<std::size_t>(n)}));
   } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
     output_open_ = false;  // EIO: nobody has the program's terminal open
   }
