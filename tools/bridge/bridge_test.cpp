@@ -166,6 +166,18 @@ Session RunLauncher(const std::vector<std::string>& args, Locale locale, bool br
   return s;
 }
 
+// Each of `expected` is in `output`, in this order.
+void ExpectInOrder(const std::string& output,
+                   const std::vector<std::string>& expected) {
+  std::size_t from = 0;
+  for (const std::string& e : expected) {
+    const std::size_t at = output.find(e, from);
+    EXPECT_NE(at, std::string::npos)
+        << "\"" << Printable(e) << "\" missing from:\n" << Printable(output);
+    if (at != std::string::npos) from = at + e.size();
+  }
+}
+
 struct BridgeCase {
   const char* name;
   std::vector<std::string> args;
@@ -187,13 +199,7 @@ TEST_P(Bridge, Runs) {
   const std::string shown = Printable(s.output);
   ASSERT_EQ(s.trouble, "") << shown;
   EXPECT_EQ(s.exit_code, c.exit_code) << shown;
-  std::size_t from = 0;
-  for (const std::string& e : c.expected) {
-    const std::size_t at = s.output.find(e, from);
-    EXPECT_NE(at, std::string::npos)
-        << "\"" << Printable(e) << "\" missing from:\n" << shown;
-    if (at != std::string::npos) from = at + e.size();
-  }
+  ExpectInOrder(s.output, c.expected);
   for (const std::string& u : c.unexpected)
     EXPECT_EQ(s.output.find(u), std::string::npos)
         << "\"" << Printable(u) << "\" in:\n" << shown;
@@ -404,13 +410,7 @@ TEST_P(Editing, ProgramReadsTheEditedLine) {
   EXPECT_EQ(LinesRead(s.output), c.lines_read) << shown;
   EXPECT_NE(s.output.find("Vége."), std::string::npos) << shown;
   EXPECT_EQ(s.exit_code, 0) << shown;
-  std::size_t from = 0;
-  for (const std::string& e : c.shown) {
-    const std::size_t at = s.output.find(e, from);
-    EXPECT_NE(at, std::string::npos)
-        << "\"" << Printable(e) << "\" not shown in:\n" << shown;
-    if (at != std::string::npos) from = at + e.size();
-  }
+  ExpectInOrder(s.output, c.shown);
 }
 
 const std::string kDigits150 = [] {
