@@ -34,7 +34,8 @@ struct Step {
   int signal = 0;
 };
 
-enum class Locale { kUtf8, kC };
+// kNamedUtf8: a UTF-8 locale that is named but not installed.
+enum class Locale { kUtf8, kNamedUtf8, kC };
 
 struct Session {
   std::string output;
@@ -76,7 +77,9 @@ Session RunLauncher(const std::vector<std::string>& args, Locale locale, bool br
   ::tcgetattr(slave, &s.before);
 
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm"};
-  const std::string lang = locale == Locale::kUtf8 ? "C.UTF-8" : "C";
+  const std::string lang = locale == Locale::kUtf8        ? "C.UTF-8"
+                           : locale == Locale::kNamedUtf8 ? "xx_XX.UTF-8"
+                                                          : "C";
   env.push_back("LANG=" + lang);
   env.push_back("LC_ALL=" + lang);
   std::vector<char*> argv = {const_cast<char*>(CP852TERM)};
@@ -276,6 +279,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"képzetes része:", "4\r"},
                     {"-24.1i)", "\r"}},
                    {"( 152.0+   2.0i) +(   3.0+   4.0i) = ( 155.0+   6.0i)"},
+                   {},
+                   0},
+        // Left passes ő whole, though the C library knows no such locale.
+        BridgeCase{"NamedUtf8LocaleEditsByCharacters",
+                   {RTPROBE},
+                   Locale::kNamedUtf8,
+                   true,
+                   {{"", "13\n"}, {"", "aő\x1b[Dé\r"}, {"97 130 139", "\n"}},
+                   {"97 130 139\r"},
                    {},
                    0},
         BridgeCase{"RunTimeErrorCodePassesThrough",
