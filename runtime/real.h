@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "runtime/errors.h"
 #include "runtime/system.h"
 
 namespace rt {
@@ -19,7 +20,7 @@ using Extended = long double;
   double d = static_cast<double>(x);
   asm volatile("fwait" : "+m"(d));
   // Without the trap (masked exceptions) the overflow is caught here.
-  if (std::isinf(d) && !std::isinf(x)) [[unlikely]] RunError(205);
+  if (std::isinf(d) && !std::isinf(x)) [[unlikely]] RunError(detail::kRealOverflow);
   return d;
 }
 

@@ -10,6 +10,8 @@
 namespace rt {
 namespace {
 
+using namespace detail;
+
 // Two addresses inside this executable's code, and one outside it.
 void CodeA() {}
 void CodeB() {}
