@@ -25,7 +25,7 @@ class String {
   // Assignment from any text keeps its first N characters.
   String(std::string_view s) { Assign(s); }
   template <std::size_t M>
-  String(const Cp852Text<M>& s) { Assign(s.view()); }
+  String(const detail::Cp852Text<M>& s) { Assign(s.view()); }
   template <std::size_t M>
   String(const String<M>& s) { Assign(s.view()); }
   String(const char* s) { Assign(s); }
@@ -38,7 +38,7 @@ class String {
   template <std::size_t M>
   String& operator=(const String<M>& s) { return Assign(s.view()); }
   template <std::size_t M>
-  String& operator=(const Cp852Text<M>& s) { return Assign(s.view()); }
+  String& operator=(const detail::Cp852Text<M>& s) { return Assign(s.view()); }
   String& operator=(std::string_view s) { return Assign(s); }
   String& operator=(const char* s) { return Assign(s); }
   String& operator=(char c) { return Assign({&c, 1}); }

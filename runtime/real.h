@@ -13,6 +13,8 @@ namespace rt {
 // An 80-bit extended real, the type of every intermediate result.
 using Extended = long double;
 
+namespace detail {
+
 // Rounds an extended value to 64 bits. A value beyond the 64-bit range stops
 // the program with real overflow: the x87 store traps, and the fwait makes
 // the trap happen here rather than at some later instruction.
@@ -24,14 +26,15 @@ using Extended = long double;
   return d;
 }
 
+}  // namespace detail
+
 // A 64-bit real variable. Reading it gives an Extended, so any expression of
 // Reals is evaluated in 80 bits; assigning an Extended rounds it to 64 bits.
 class Real {
  public:
   Real() = default;
-  [[gnu::always_inline]] Real(Extended x) : value_(StoreReal(x)) {}
+  [[gnu::always_inline]] Real(Extended x) : value_(detail::StoreReal(x)) {}
   [[gnu::always_inline]] operator Extended() const { return value_; }
-  double Value() const { return value_; }
 
  private:
   double value_ = 0;

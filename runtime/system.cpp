@@ -11,8 +11,8 @@ namespace rt {
 using namespace detail;
 
 std::uint16_t InOutRes = 0;
-std::uint16_t ErrorCode = 0;
-std::uintptr_t ErrorAddr = 0;
+std::uint16_t detail::ErrorCode = 0;
+std::uintptr_t detail::ErrorAddr = 0;
 bool IOChecking = true;
 
 namespace {

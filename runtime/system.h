@@ -10,10 +10,6 @@ namespace rt {
 // The pending I/O error: 0 when none. While it is set, every file and console
 // operation does nothing.
 extern std::uint16_t InOutRes;
-// The run-time error that ends the program, and where it was detected.
-extern std::uint16_t ErrorCode;
-extern std::uintptr_t ErrorAddr;
-
 // Whether the I/O check after each operation is made. Only a program that
 // handles an I/O failure itself turns it off, around that one operation.
 extern bool IOChecking;
@@ -29,6 +25,10 @@ std::uint16_t IOResult();
 [[noreturn, gnu::noinline]] void RunError(std::uint16_t code);
 
 namespace detail {
+
+// The run-time error that ends the program, and where it was detected.
+extern std::uint16_t ErrorCode;
+extern std::uintptr_t ErrorAddr;
 
 // Prepares the processor and the standard files before the main block.
 void StartProgram();
