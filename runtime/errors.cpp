@@ -4,7 +4,6 @@ namespace rt::detail {
 
 std::uint16_t IOErrorCode(platform::OsError error) {
   using platform::OsError;
-  constexpr std::uint16_t kFirstMapped = 150;
   switch (error) {
     case OsError::SharingViolation:
     case OsError::DirectoryNotEmpty:
@@ -16,7 +15,7 @@ std::uint16_t IOErrorCode(platform::OsError error) {
   const auto code = static_cast<std::uint16_t>(error);
   const auto first = static_cast<std::uint16_t>(OsError::WriteProtected);
   const auto last = static_cast<std::uint16_t>(OsError::GeneralFailure);
-  if (code >= first && code <= last) return kFirstMapped + (code - first);
+  if (code >= first && code <= last) return kMappedOsErrors + (code - first);
   return code;
 }
 

@@ -19,6 +19,8 @@ enum RunErrorCode : std::uint16_t {
   kFileNotOpenForInput = 104,   // reading from a file open for output
   kFileNotOpenForOutput = 105,  // writing to a file open for input
   kInvalidNumber = 106,         // a malformed number in the input
+  kMappedOsErrors = 150,        // 150 to 162: the operating-system codes
+                                // write-protected (19) to general failure (31)
   kDivisionByZero = 200,        // integer or real division by zero
   kRangeCheck = 201,            // a value or index outside its range
   kStackOverflow = 202,

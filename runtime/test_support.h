@@ -84,8 +84,8 @@ class CapturedText {
  public:
   CapturedText() {
     if (pipe(fds_) != 0) return;
-    file.handle = fds_[1];
-    file.mode = detail::FileMode::Output;
+    file_.handle = fds_[1];
+    file_.mode = detail::FileMode::Output;
   }
   ~CapturedText() {
     close(fds_[0]);
@@ -95,7 +95,7 @@ class CapturedText {
   CapturedText& operator=(const CapturedText&) = delete;
 
   std::string Written() {
-    detail::FlushBuffer(file);
+    detail::FlushBuffer(file_);
     close(fds_[1]);
     fds_[1] = -1;
     std::string out;
@@ -111,9 +111,10 @@ class CapturedText {
     fds_[0] = -1;
   }
 
-  Text file;
+  Text& file() { return file_; }
 
  private:
+  Text file_;
   int fds_[2] = {-1, -1};
 };
 
@@ -123,9 +124,9 @@ template <class Statements>
 std::string OutputOf(Statements statements) {
   CapturedText captured;
   const Text saved = Output;
-  Output = captured.file;
+  Output = captured.file();
   statements();
-  captured.file = Output;
+  captured.file() = Output;
   Output = saved;
   return captured.Written();
 }

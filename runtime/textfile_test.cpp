@@ -89,7 +89,7 @@ class OutputRecord : public ::testing::Test {
   void SetUp() override { InOutRes = 0; }
   void TearDown() override { InOutRes = 0; }
   rt::testing::CapturedText out_;
-  Text& f_ = out_.file;
+  Text& f_ = out_.file();
 };
 
 TEST_F(OutputRecord, LongOutputIsWrittenInFullBuffers) {

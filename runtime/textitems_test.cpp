@@ -165,7 +165,7 @@ class OutputFile : public ::testing::Test {
   void TearDown() override { InOutRes = 0; }
   std::string Written() { return out_.Written(); }
   rt::testing::CapturedText out_;
-  Text& f_ = out_.file;
+  Text& f_ = out_.file();
 };
 
 TEST_F(OutputFile, FieldsAreRightAlignedAndNeverCut) {
