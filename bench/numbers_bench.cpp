@@ -51,8 +51,9 @@ void AddFormatPairs() {
           [layout, v](benchmark::State& state) {
             volatile long double input = v.value;
             for (auto _ : state) {
-              const rt::detail::ItemText text = rt::detail::RealText(
-                  input, layout.width, layout.decimals, rt::detail::RealKind::Double);
+              const rt::detail::ItemText text =
+                  rt::detail::RealText(input, layout.width, layout.decimals,
+                                       rt::detail::RealKind::Double);
               benchmark::DoNotOptimize(text.length);
               benchmark::DoNotOptimize(text.chars[0]);
             }
@@ -101,7 +102,8 @@ void AddConversionPairs() {
             return;
           }
           for (auto _ : state) {
-            const rt::detail::IntConversion r = rt::detail::ParseInteger({input, length});
+            const rt::detail::IntConversion r =
+                rt::detail::ParseInteger({input, length});
             benchmark::DoNotOptimize(r);
           }
         },
@@ -127,7 +129,8 @@ void AddConversionPairs() {
             return;
           }
           for (auto _ : state) {
-            const rt::detail::RealConversion r = rt::detail::ParseReal({input, length});
+            const rt::detail::RealConversion r =
+                rt::detail::ParseReal({input, length});
             benchmark::DoNotOptimize(r);
           }
         },

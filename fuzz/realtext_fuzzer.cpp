@@ -114,7 +114,8 @@ bool IsPowerOfTen(std::string_view body) {
   return seenOne;
 }
 
-void CheckText(long double value, int width, int decimals, rt::detail::RealKind kind) {
+void CheckText(long double value, int width, int decimals,
+               rt::detail::RealKind kind) {
   rt::detail::ItemText item;
   {
     fuzz::FloatTraps traps;
@@ -169,8 +170,9 @@ void CheckText(long double value, int width, int decimals, rt::detail::RealKind 
 // The 17-digit exponent form of a 64-bit value reads back to it.
 void CheckRoundTrip(double value, int width) {
   if (!std::isfinite(value)) return;
-  const rt::detail::ItemText item = rt::detail::RealText(static_cast<long double>(value), width,
-                                         rt::detail::kUnset, rt::detail::RealKind::Extended);
+  const rt::detail::ItemText item =
+      rt::detail::RealText(static_cast<long double>(value), width,
+                           rt::detail::kUnset, rt::detail::RealKind::Extended);
   rt::detail::RealConversion back;
   {
     fuzz::FloatTraps traps;
@@ -205,8 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   const int width = FieldValue(provider);
   const int decimals = FieldValue(provider);
-  const rt::detail::RealKind kind =
-      provider.ConsumeBool() ? rt::detail::RealKind::Extended : rt::detail::RealKind::Double;
+  const rt::detail::RealKind kind = provider.ConsumeBool()
+                                        ? rt::detail::RealKind::Extended
+                                        : rt::detail::RealKind::Double;
   CheckText(value, width, decimals, kind);
   if (!extendedValue) {
     CheckRoundTrip(narrow, provider.ConsumeBool()

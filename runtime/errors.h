@@ -24,15 +24,15 @@ enum RunErrorCode : std::uint16_t {
   kDivisionByZero = 200,        // integer or real division by zero
   kRangeCheck = 201,            // a value or index outside its range
   kStackOverflow = 202,
-  kHeapOverflow = 203,          // the heap cannot supply a block
-  kInvalidPointer = 204,        // a pointer the heap never gave out
+  kHeapOverflow = 203,    // the heap cannot supply a block
+  kInvalidPointer = 204,  // a pointer the heap never gave out
   kRealOverflow = 205,
   kRealUnderflow = 206,         // cannot occur with the program's settings
   kInvalidRealOperation = 207,  // e.g. the square root of a negative number
   kObjectCheck = 210,           // an instance without a valid type identity
   kIntegerOverflow = 215,
-  kAccessViolation = 216,       // also an illegal instruction
-  kInterrupted = 217,           // the console interrupt (Ctrl+C)
+  kAccessViolation = 216,  // also an illegal instruction
+  kInterrupted = 217,      // the console interrupt (Ctrl+C)
   kPrivilegedInstruction = 218,
   kOtherException = 255,
 };
@@ -46,10 +46,9 @@ std::uint16_t IOErrorCode(platform::OsError error);
 // Stops the program with run-time error `code`, recorded at the return
 // address into the routine that called the one using this: the helpers that
 // report a failed check are called from that check, in the program's code.
-#define RT_FAIL_AT_CALLER(code)                                        \
-  ::rt::detail::RunErrorAt(                                            \
-      (code),                                                          \
-      reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)),   \
+#define RT_FAIL_AT_CALLER(code)                                              \
+  ::rt::detail::RunErrorAt(                                                  \
+      (code), reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)), \
       *static_cast<const std::uintptr_t*>(__builtin_frame_address(0)))
 
 }  // namespace rt::detail

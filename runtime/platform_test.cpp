@@ -43,7 +43,8 @@ TEST(PlatformRead, ATerminalLineComesWithCrLfEvenOneByteAtATime) {
 }
 
 TEST(PlatformRead, APipeWhoseWriterHasGoneEndsAfterItsBytes) {
-  for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{64}}) {
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{2}, std::size_t{64}}) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ASSERT_EQ(write(fds[1], "hello", 5), 5);

@@ -22,7 +22,8 @@ namespace detail {
   double d = static_cast<double>(x);
   asm volatile("fwait" : "+m"(d));
   // Without the trap (masked exceptions) the overflow is caught here.
-  if (std::isinf(d) && !std::isinf(x)) [[unlikely]] RunError(detail::kRealOverflow);
+  if (std::isinf(d) && !std::isinf(x)) [[unlikely]]
+    RunError(detail::kRealOverflow);
   return d;
 }
 

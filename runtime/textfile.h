@@ -43,7 +43,7 @@ struct Text {
   std::uint16_t end = 0;
   std::array<char, detail::kTextBufferSize> buffer{};
   std::array<char, 256> name{};  // zero-terminated, at most 255 characters
-  Text* nextOpen = nullptr;       // the chain of open disk text files
+  Text* nextOpen = nullptr;      // the chain of open disk text files
 };
 
 // The standard text files, open from the start of the program.

@@ -41,7 +41,7 @@ void PutItem(Text& f, const ItemText& item, int width) {
   const std::size_t length = item.length;
   const std::size_t blanks =
       width > 0 && static_cast<std::size_t>(width) > length ? width - length
-                                                             : 0;
+                                                            : 0;
   char* out = FreeSpace(f, 2 * kBlock);
   if (blanks <= kBlock && length <= kBlock && out != nullptr) {
     std::memset(out, ' ', kBlock);
