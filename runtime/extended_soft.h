@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <concepts>
+#include <type_traits>
 #include <cstring>
 
 #include "runtime/soft80.h"
