@@ -8,8 +8,8 @@
 
 #include <cfloat>
 #include <concepts>
-#include <type_traits>
 #include <cstring>
+#include <type_traits>
 
 #include "runtime/soft80.h"
 #include "runtime/system.h"
@@ -36,8 +36,9 @@ class Extended {
   }
   template <std::integral T>
   constexpr Extended(T n)
-      : bits_(std::is_signed_v<T> ? soft::FromInt64(static_cast<std::int64_t>(n))
-                                  : soft::FromUint64(static_cast<std::uint64_t>(n))) {}
+      : bits_(std::is_signed_v<T>
+                  ? soft::FromInt64(static_cast<std::int64_t>(n))
+                  : soft::FromUint64(static_cast<std::uint64_t>(n))) {}
 #if LDBL_MANT_DIG == 64
   // The processor's own 80-bit value, bit for bit.
   Extended(long double x) {
@@ -73,18 +74,18 @@ class Extended {
 };
 
 // One checked operation of the software unit on two operands.
-#define RT_SOFT_BINARY(op, function)                                        \
-  [[gnu::always_inline]] constexpr Extended operator op(Extended a,         \
-                                                        Extended b) {       \
-    soft::Flags flags;                                                      \
-    const Extended r =                                                      \
-        Extended::FromBits(soft::function(a.bits(), b.bits(), flags));      \
-    detail::CheckFlags(flags);                                              \
-    return r;                                                               \
-  }                                                                         \
-  [[gnu::always_inline]] constexpr Extended& operator op##=(Extended& a,    \
-                                                            Extended b) {   \
-    return a = a op b;                                                      \
+#define RT_SOFT_BINARY(op, function)                                      \
+  [[gnu::always_inline]] constexpr Extended operator op(Extended a,       \
+                                                        Extended b) {     \
+    soft::Flags flags;                                                    \
+    const Extended r =                                                    \
+        Extended::FromBits(soft::function(a.bits(), b.bits(), flags));    \
+    detail::CheckFlags(flags);                                            \
+    return r;                                                             \
+  }                                                                       \
+  [[gnu::always_inline]] constexpr Extended& operator op##=(Extended& a,  \
+                                                            Extended b) { \
+    return a = a op b;                                                    \
   }
 RT_SOFT_BINARY(+, Add)
 RT_SOFT_BINARY(-, Subtract)
@@ -173,8 +174,9 @@ constexpr Extended Log2E() { return FromBits(soft::kLog2E); }
 }
 
 [[gnu::always_inline]] inline Extended TwoToTheMinusOne(Extended f) {
-  return Checked(
-      [&](soft::Flags& flags) { return soft::TwoToTheMinusOne(f.bits(), flags); });
+  return Checked([&](soft::Flags& flags) {
+    return soft::TwoToTheMinusOne(f.bits(), flags);
+  });
 }
 
 [[gnu::always_inline]] constexpr Extended Scale(Extended x, Extended i) {

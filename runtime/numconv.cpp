@@ -1,6 +1,6 @@
 // Conversions of input tokens and strings to numbers.
 //
-// Reals are computed digit by digit in x87 extended arithmetic, exactly as
+// Reals are computed digit by digit in 80-bit extended arithmetic, exactly as
 // the programs have always read them, rather than correctly rounded by the C
 // library. The programs run with the overflow exception unmasked, so every
 // multiplication that could leave the 80-bit range is checked beforehand and

@@ -182,7 +182,10 @@ TEST(ParseReal, LargestAndSmallestExponents) {
 }
 
 // Out of the compiler's sight, so that the product is formed at run time.
-[[gnu::noipa]] Extended Times10(Extended x) { return x * 10; }
+[[gnu::noinline]] Extended Times10(Extended x) {
+  asm volatile("" : "+m"(x));
+  return x * 10;
+}
 
 // The process ends by the processor's trap, or by the run-time error that
 // the software unit raises instead.
@@ -197,8 +200,8 @@ TEST(NumconvDeathTest, TrappedOverflowKillsTheProcess) {
   EXPECT_EXIT(
       {
         detail::FloatTrapGuard traps;
-        Times10(detail::kMaxExtended);
-        std::exit(0);
+        // Using the product makes the pending trap go off.
+        std::exit(Times10(detail::kMaxExtended) > 0 ? 0 : 1);
       },
       StoppedByOverflow, "");
 }

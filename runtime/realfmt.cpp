@@ -1,8 +1,8 @@
 // Text of integers and reals for Write/WriteLn.
 //
-// A real is turned into digits one at a time with x87 extended arithmetic
-// (64-bit significand, each operation rounded once to nearest),
-// so that every rounding decision, including the ones on values that lie
+// A real is turned into digits one at a time with 80-bit extended
+// arithmetic (64-bit significand, each operation rounded once to nearest), so
+// that every rounding decision, including the ones on values that lie
 // exactly halfway, comes out as the programs' output has always shown it. No
 // C library formatting is used: its correctly rounded digits would differ.
 //

@@ -68,7 +68,14 @@ constexpr Bits Largest(bool negative) {
   return Pack(negative, detail::kExponentMask - 1, ~std::uint64_t{0});
 }
 
-enum class Class { Zero, Finite, Infinity, QuietNaN, SignalingNaN, Unsupported };
+enum class Class {
+  Zero,
+  Finite,
+  Infinity,
+  QuietNaN,
+  SignalingNaN,
+  Unsupported
+};
 
 constexpr Class ClassOf(Bits x) {
   const int exponent = x.biasedExponent();
@@ -173,10 +180,11 @@ constexpr bool RoundsUp(bool negative, bool lastBitSet, U128 rest, U128 half,
 constexpr Bits RoundPack(bool negative, int exponent, U128 significand,
                          Rounding rounding, Flags& flags) {
   if (significand == 0) return Zero(negative);
-  const int hi = std::countl_zero(static_cast<std::uint64_t>(significand >> 64));
-  const int lead = hi < 64 ? hi
-                           : 64 + std::countl_zero(static_cast<std::uint64_t>(
-                                      significand));
+  const int hi =
+      std::countl_zero(static_cast<std::uint64_t>(significand >> 64));
+  const int lead =
+      hi < 64 ? hi
+              : 64 + std::countl_zero(static_cast<std::uint64_t>(significand));
   significand <<= lead;
   int biased = exponent - lead + detail::kExponentBias;
   bool tiny = false;
@@ -239,7 +247,8 @@ constexpr Bits AddFinite(Unpacked a, Unpacked b, Rounding rounding,
                      rounding, flags);
   }
   if (wa == wb) return Zero(rounding == Rounding::Down);
-  if (wa > wb) return RoundPack(a.negative, a.exponent, wa - wb, rounding, flags);
+  if (wa > wb)
+    return RoundPack(a.negative, a.exponent, wa - wb, rounding, flags);
   return RoundPack(b.negative, a.exponent, wb - wa, rounding, flags);
 }
 
@@ -432,8 +441,8 @@ constexpr Bits FromDouble(double d, Flags& flags) {
 constexpr Bits FromInt64(std::int64_t n) {
   Flags exact;
   const bool negative = n < 0;
-  const std::uint64_t magnitude =
-      negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(n)
+                                           : static_cast<std::uint64_t>(n);
   return RoundPack(negative, 127, magnitude, Rounding::Nearest, exact);
 }
 
@@ -476,8 +485,9 @@ constexpr double ToDouble(Bits x, Flags& flags,
   }
   std::uint64_t kept = drop >= 64 ? 0 : u.significand >> drop;
   const U128 rest = drop >= 128 ? 1
-                    : drop >= 64 ? U128{u.significand} << (128 - drop) >> (128 - drop)
-                                 : u.significand & ((std::uint64_t{1} << drop) - 1);
+                    : drop >= 64
+                        ? U128{u.significand} << (128 - drop) >> (128 - drop)
+                        : u.significand & ((std::uint64_t{1} << drop) - 1);
   const U128 half = drop >= 128 ? 2 : U128{1} << (drop - 1);
   if (rest != 0) {
     flags.Raise(kInexact);
@@ -561,10 +571,10 @@ constexpr Bits Scale(Bits x, Bits n, Flags& flags) {
   if (IsNaNOrUnsupported(cx) || IsNaNOrUnsupported(cn))
     return NaNResult(x, cx, n, cn, flags);
   if (cn == Class::Infinity) {
-    if (!n.negative()) return cx == Class::Zero ? Invalid(flags)
-                                                : cx == Class::Infinity
-                                                      ? x
-                                                      : Infinity(x.negative());
+    if (!n.negative())
+      return cx == Class::Zero       ? Invalid(flags)
+             : cx == Class::Infinity ? x
+                                     : Infinity(x.negative());
     return cx == Class::Infinity ? Invalid(flags) : Zero(x.negative());
   }
   if (cx != Class::Finite) return x;

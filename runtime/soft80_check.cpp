@@ -85,27 +85,46 @@ std::uint64_t X87Compare(long double x, long double y) {
 
 std::uint64_t OrderCode(Order order) {
   switch (order) {
-    case Order::Less: return 0;
-    case Order::Equal: return 1;
-    case Order::Greater: return 2;
-    case Order::Unordered: return 3;
+    case Order::Less:
+      return 0;
+    case Order::Equal:
+      return 1;
+    case Order::Greater:
+      return 2;
+    case Order::Unordered:
+      return 3;
   }
   return 3;
 }
 
-std::int64_t Int64Of(Bits a) { return static_cast<std::int64_t>(a.significand); }
+std::int64_t Int64Of(Bits a) {
+  return static_cast<std::int64_t>(a.significand);
+}
 double DoubleOf(Bits a) { return std::bit_cast<double>(a.significand); }
 
 }  // namespace
 
 const char* NameOf(Op op) {
-  static const char* const names[] = {
-      "add",        "subtract",      "multiply",         "divide",
-      "sqrt",       "to double",     "from double",      "from int64",
-      "to int64 nearest", "to int64 toward zero", "to int64 down",
-      "to int32 nearest", "round nearest", "round toward zero", "round down",
-      "round up",   "scale",         "compare",          "negate",
-      "abs"};
+  static const char* const names[] = {"add",
+                                      "subtract",
+                                      "multiply",
+                                      "divide",
+                                      "sqrt",
+                                      "to double",
+                                      "from double",
+                                      "from int64",
+                                      "to int64 nearest",
+                                      "to int64 toward zero",
+                                      "to int64 down",
+                                      "to int32 nearest",
+                                      "round nearest",
+                                      "round toward zero",
+                                      "round down",
+                                      "round up",
+                                      "scale",
+                                      "compare",
+                                      "negate",
+                                      "abs"};
   return names[static_cast<int>(op)];
 }
 
@@ -204,24 +223,32 @@ Outcome Hardware(Op op, Bits a, Bits b) {
 
 Outcome Software(Op op, Bits a, Bits b) {
   Flags f;
-  auto value = [&](Bits r) { return Outcome{r, static_cast<std::uint8_t>(f.raised & kCompared)}; };
-  auto word = [&](std::uint64_t w) {
-    return Outcome{{w, 0}, static_cast<std::uint8_t>(f.raised & kCompared)};
+  auto value = [&](Bits r) {
+    return Outcome{r, static_cast<std::uint8_t>(f.raised & kCompared)};
   };
+  auto word = [&](std::uint64_t w) { return value(Bits{w, 0}); };
   switch (op) {
-    case Op::Add: return value(Add(a, b, f));
-    case Op::Subtract: return value(Subtract(a, b, f));
-    case Op::Multiply: return value(Multiply(a, b, f));
-    case Op::Divide: return value(Divide(a, b, f));
-    case Op::Scale: return value(Scale(a, b, f));
-    case Op::Sqrt: return value(Sqrt(a, f));
+    case Op::Add:
+      return value(Add(a, b, f));
+    case Op::Subtract:
+      return value(Subtract(a, b, f));
+    case Op::Multiply:
+      return value(Multiply(a, b, f));
+    case Op::Divide:
+      return value(Divide(a, b, f));
+    case Op::Scale:
+      return value(Scale(a, b, f));
+    case Op::Sqrt:
+      return value(Sqrt(a, f));
     case Op::ToDouble:
       return word(std::bit_cast<std::uint64_t>(ToDouble(a, f)));
-    case Op::FromDouble: return value(FromDouble(DoubleOf(a), f));
-    case Op::FromInt64: return value(FromInt64(Int64Of(a)));
+    case Op::FromDouble:
+      return value(FromDouble(DoubleOf(a), f));
+    case Op::FromInt64:
+      return value(FromInt64(Int64Of(a)));
     case Op::ToInt64Nearest:
-      return word(static_cast<std::uint64_t>(
-          ToInteger(a, 64, f, Rounding::Nearest)));
+      return word(
+          static_cast<std::uint64_t>(ToInteger(a, 64, f, Rounding::Nearest)));
     case Op::ToInt64TowardZero:
       return word(static_cast<std::uint64_t>(
           ToInteger(a, 64, f, Rounding::TowardZero)));
@@ -235,12 +262,18 @@ Outcome Software(Op op, Bits a, Bits b) {
       return value(RoundToInteger(a, f, Rounding::Nearest));
     case Op::RoundTowardZero:
       return value(RoundToInteger(a, f, Rounding::TowardZero));
-    case Op::RoundDown: return value(RoundToInteger(a, f, Rounding::Down));
-    case Op::RoundUp: return value(RoundToInteger(a, f, Rounding::Up));
-    case Op::Compare: return word(OrderCode(Compare(a, b, f)));
-    case Op::Negate: return value(Negate(a));
-    case Op::Abs: return value(Abs(a));
-    case Op::kCount: break;
+    case Op::RoundDown:
+      return value(RoundToInteger(a, f, Rounding::Down));
+    case Op::RoundUp:
+      return value(RoundToInteger(a, f, Rounding::Up));
+    case Op::Compare:
+      return word(OrderCode(Compare(a, b, f)));
+    case Op::Negate:
+      return value(Negate(a));
+    case Op::Abs:
+      return value(Abs(a));
+    case Op::kCount:
+      break;
   }
   return {};
 }
@@ -304,14 +337,16 @@ Bits RandomOperand(std::mt19937_64& rng) {
   std::uint64_t significand = rng();
   std::uint16_t exponent = static_cast<std::uint16_t>(rng() & 0x7FFF);
   if (choice >= 2) significand |= detail::kIntegerBit;
-  if (choice >= 4) exponent = static_cast<std::uint16_t>(0x3FFF - 70 + rng() % 140);
+  if (choice >= 4)
+    exponent = static_cast<std::uint16_t>(0x3FFF - 70 + rng() % 140);
   if (choice >= 6) {
     // Runs of ones and zeros: ones from bit `low` to bit `high`.
     const unsigned high = static_cast<unsigned>(rng() % 64);
     const unsigned low = static_cast<unsigned>(rng() % (high + 1));
-    const std::uint64_t ones = (high == 63 ? ~std::uint64_t{0}
-                                           : (std::uint64_t{1} << (high + 1)) - 1) &
-                               ~((std::uint64_t{1} << low) - 1);
+    const std::uint64_t ones =
+        (high == 63 ? ~std::uint64_t{0}
+                    : (std::uint64_t{1} << (high + 1)) - 1) &
+        ~((std::uint64_t{1} << low) - 1);
     significand = detail::kIntegerBit | ((rng() & 1) ? ones : ~ones);
   }
   return {significand, static_cast<std::uint16_t>(exponent | sign)};
@@ -321,8 +356,8 @@ Bits RandomPartner(std::mt19937_64& rng, Bits a) {
   Bits b = RandomOperand(rng);
   const int exponent = a.biasedExponent() + static_cast<int>(rng() % 131) - 65;
   if (exponent > 0 && exponent < 0x7FFF && (rng() & 1))
-    b.signExponent = static_cast<std::uint16_t>((b.signExponent & 0x8000) |
-                                                exponent);
+    b.signExponent =
+        static_cast<std::uint16_t>((b.signExponent & 0x8000) | exponent);
   return b;
 }
 
@@ -337,7 +372,8 @@ std::uint64_t RunRandom(std::uint64_t seed, std::uint64_t count,
     Bits b = RandomPartner(rng, a);
     if (op == Op::Scale) {
       // Scale factors mostly of a sensible size.
-      const Bits n = FromInt64(static_cast<std::int64_t>(rng() % 40000) - 20000);
+      const Bits n =
+          FromInt64(static_cast<std::int64_t>(rng() % 40000) - 20000);
       if (rng() % 4 != 0) b = n;
     }
     const std::string difference = Disagreement(op, a, b);
@@ -348,7 +384,8 @@ std::uint64_t RunRandom(std::uint64_t seed, std::uint64_t count,
   return failures;
 }
 
-// --- Logarithm and exponential -------------------------------------------------
+// --- Logarithm and exponential
+// -------------------------------------------------
 
 Outcome HardwareLn(Bits x) {
   ResetUnit();
@@ -360,7 +397,7 @@ Outcome HardwareLn(Bits x) {
 Outcome SoftwareLn(Bits x) {
   Flags f;
   const Bits r = YLog2X(kLn2, x, f);
-  return {r, static_cast<std::uint8_t>(f.raised & (kInvalid | kDivideByZero | kOverflow))};
+  return {r, static_cast<std::uint8_t>(f.raised & kTrapped)};
 }
 
 Outcome HardwareExp(Bits x) {
@@ -383,7 +420,7 @@ Outcome SoftwareExp(Bits x) {
   const Bits whole = RoundToInteger(t, f, Rounding::Down);
   const Bits fraction = Subtract(t, whole, f);
   const Bits r = Scale(Add(TwoToTheMinusOne(fraction, f), kOne, f), whole, f);
-  return {r, static_cast<std::uint8_t>(f.raised & (kInvalid | kDivideByZero | kOverflow))};
+  return {r, static_cast<std::uint8_t>(f.raised & kTrapped)};
 }
 
 namespace {
@@ -411,7 +448,7 @@ Agreement Measure(std::uint64_t seed, std::uint64_t count, Hw hw, Sw sw,
     const Bits x = draw(rng);
     // Exceptions other than the compared ones are not part of the result.
     Outcome h = hw(x), s = sw(x);
-    h.flags &= kInvalid | kDivideByZero | kOverflow;
+    h.flags &= kTrapped;
     ++agreement.count;
     if (h.flags != s.flags) ++agreement.flagDifferences;
     if (h.value == s.value) {
@@ -441,13 +478,14 @@ Agreement LnAgreement(std::uint64_t seed, std::uint64_t count) {
 Agreement ExpAgreement(std::uint64_t seed, std::uint64_t count) {
   // Arguments of either sign from the smallest up to beyond the overflow
   // threshold (about 11356).
-  return Measure(seed, count, HardwareExp, SoftwareExp, [](std::mt19937_64& rng) {
-    const std::uint16_t sign = (rng() & 1) ? 0x8000 : 0;
-    const std::uint16_t exponent =
-        static_cast<std::uint16_t>(0x3FFF - 70 + rng() % 84);
-    return Bits{rng() | detail::kIntegerBit,
-                static_cast<std::uint16_t>(sign | exponent)};
-  });
+  return Measure(seed, count, HardwareExp, SoftwareExp,
+                 [](std::mt19937_64& rng) {
+                   const std::uint16_t sign = (rng() & 1) ? 0x8000 : 0;
+                   const std::uint16_t exponent =
+                       static_cast<std::uint16_t>(0x3FFF - 70 + rng() % 84);
+                   return Bits{rng() | detail::kIntegerBit,
+                               static_cast<std::uint16_t>(sign | exponent)};
+                 });
 }
 
 }  // namespace rt::soft::check

@@ -41,8 +41,8 @@ Wide FromBits(Bits x) {
 
 Wide FromInt(int n) {
   const bool negative = n < 0;
-  const std::uint64_t magnitude = negative ? 0u - static_cast<unsigned>(n)
-                                           : static_cast<unsigned>(n);
+  const std::uint64_t magnitude =
+      negative ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
   return Normalised({negative, 127, magnitude});
 }
 
@@ -70,8 +70,8 @@ Wide Add(Wide a, Wide b) {
   const int distance = a.exponent - b.exponent;
   const U128 aligned = distance >= 128 ? 0 : b.significand >> distance;
   if (a.negative == b.negative) {
-    const U128 sum = (a.significand >> 1) + (aligned >> 1) +
-                     (a.significand & aligned & 1);
+    const U128 sum =
+        (a.significand >> 1) + (aligned >> 1) + (a.significand & aligned & 1);
     return Normalised({a.negative, a.exponent + 1, sum});
   }
   if (a.significand >= aligned)

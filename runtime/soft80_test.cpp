@@ -32,16 +32,22 @@ TEST(Soft80, TrappedConditions) {
     Bits (*compute)(Flags&);
     std::uint16_t error;
   } cases[] = {
-      {"0/0", [](Flags& f) { return Divide(Zero(false), Zero(false), f); }, 207},
+      {"0/0", [](Flags& f) { return Divide(Zero(false), Zero(false), f); },
+       207},
       {"1/0", [](Flags& f) { return Divide(kOne, Zero(true), f); }, 200},
-      {"max*2", [](Flags& f) { return Multiply(Largest(false), kTwo, f); }, 205},
+      {"max*2", [](Flags& f) { return Multiply(Largest(false), kTwo, f); },
+       205},
       {"sqrt -1", [](Flags& f) { return Sqrt(Negate(kOne), f); }, 207},
       {"inf-inf",
        [](Flags& f) { return Subtract(Infinity(false), Infinity(false), f); },
        207},
       {"ln 0", [](Flags& f) { return YLog2X(kLn2, Zero(false), f); }, 200},
       {"ln -1", [](Flags& f) { return YLog2X(kLn2, Negate(kOne), f); }, 207},
-      {"unnormal", [](Flags& f) { return Add(Bits{1, 0x4000}, kOne, f); }, 207},
+      {"unnormal",
+       [](Flags& f) {
+         return Add(Bits{1, 0x4000}, kOne, f);
+       },
+       207},
   };
   for (const auto& c : cases) {
     Flags f;
@@ -80,14 +86,14 @@ TEST(Soft80Differential, OperandFamilies) {
     if (!d.empty()) failures.push_back(std::move(d));
   };
   for (Bits a : operands) {
-    for (Op op : {Op::Sqrt, Op::ToDouble, Op::ToInt64Nearest,
-                  Op::ToInt64TowardZero, Op::ToInt64Down, Op::ToInt32Nearest,
-                  Op::RoundNearest, Op::RoundTowardZero, Op::RoundDown,
-                  Op::RoundUp, Op::Negate, Op::Abs})
+    for (Op op :
+         {Op::Sqrt, Op::ToDouble, Op::ToInt64Nearest, Op::ToInt64TowardZero,
+          Op::ToInt64Down, Op::ToInt32Nearest, Op::RoundNearest,
+          Op::RoundTowardZero, Op::RoundDown, Op::RoundUp, Op::Negate, Op::Abs})
       run(op, a, a);
     for (Bits b : operands) {
-      for (Op op : {Op::Add, Op::Subtract, Op::Multiply, Op::Divide,
-                    Op::Scale, Op::Compare})
+      for (Op op : {Op::Add, Op::Subtract, Op::Multiply, Op::Divide, Op::Scale,
+                    Op::Compare})
         run(op, a, b);
     }
   }
@@ -100,16 +106,27 @@ TEST(Soft80Differential, OperandFamilies) {
 TEST(Soft80Differential, ConversionsFromDoublesAndIntegers) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const double doubles[] = {
-      0.0, -0.0, 1.0, -2.5, 0.1, kInf, -kInf,
+      0.0,
+      -0.0,
+      1.0,
+      -2.5,
+      0.1,
+      kInf,
+      -kInf,
       std::numeric_limits<double>::quiet_NaN(),
       std::numeric_limits<double>::signaling_NaN(),
       std::numeric_limits<double>::denorm_min(),
       -std::numeric_limits<double>::denorm_min(),
       std::numeric_limits<double>::min(),
       std::numeric_limits<double>::min() * (1 - 0x1p-52),  // largest denormal
-      std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+      std::numeric_limits<double>::max(),
+      -std::numeric_limits<double>::max(),
   };
-  const std::int64_t integers[] = {0,  1,  -1, 2147483647, -2147483648LL,
+  const std::int64_t integers[] = {0,
+                                   1,
+                                   -1,
+                                   2147483647,
+                                   -2147483648LL,
                                    std::numeric_limits<std::int64_t>::max(),
                                    std::numeric_limits<std::int64_t>::min(),
                                    (std::int64_t{1} << 53) + 1};
@@ -154,13 +171,14 @@ TEST(Soft80Differential, LogarithmAndExponential) {
   // (a, b) for exp(b ln a), as the power and root programs form them.
   const struct {
     double a, b;
-  } uses[] = {{2, 3}, {2, 0.5}, {7, 0}, {10, 400}, {4.56, 3},
-              {4.56, 1.0 / 3}, {10, 2}, {2, -2}, {3.14159, 2}};
+  } uses[] = {{2, 3},          {2, 0.5}, {7, 0},  {10, 400},   {4.56, 3},
+              {4.56, 1.0 / 3}, {10, 2},  {2, -2}, {3.14159, 2}};
   for (const auto& use : uses) {
     Flags f;
     const Bits a = FromDouble(use.a, f);
     EXPECT_EQ(check::HardwareLn(a), check::SoftwareLn(a)) << use.a;
-    const Bits power = Multiply(FromDouble(use.b, f), check::SoftwareLn(a).value, f);
+    const Bits power =
+        Multiply(FromDouble(use.b, f), check::SoftwareLn(a).value, f);
     EXPECT_EQ(check::HardwareExp(power), check::SoftwareExp(power)) << use.b;
   }
   for (const auto& [name, agreement] :
