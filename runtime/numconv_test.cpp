@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -88,8 +87,8 @@ TEST(ParseInteger, RejectedWithPosition) {
 }
 
 // Equal values with equal signs, so that -0 and 0 differ.
-bool SameReal(long double a, long double b) {
-  return a == b && std::signbit(a) == std::signbit(b);
+bool SameReal(Extended a, Extended b) {
+  return a == b && detail::BitsOf(a).negative() == detail::BitsOf(b).negative();
 }
 
 TEST(ParseReal, Accepted) {
@@ -175,7 +174,7 @@ TEST(ParseReal, Overflow) {
 TEST(ParseReal, LargestAndSmallestExponents) {
   const RealConversion large = ParseReal("1e4932");
   EXPECT_FALSE(large.overflow);
-  EXPECT_TRUE(std::isfinite(large.value));
+  EXPECT_LE(large.value, detail::kMaxExtended);
   EXPECT_GT(large.value, 9.99e4931L);
 
   const RealConversion small = ParseReal("1e-4932");
@@ -184,10 +183,17 @@ TEST(ParseReal, LargestAndSmallestExponents) {
   EXPECT_LT(small.value, 1.01e-4932L);
 }
 
-// The programs trap invalid operations, division by zero and overflow.
-void TrapFloatingPointFaults() {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+// Out of the compiler's sight, so that the product is formed at run time.
+[[gnu::noinline]] Extended Times10(Extended x) {
+  asm volatile("" : "+m"(x));
+  return x * 10;
+}
+
+// The process ends by the processor's trap, or by the run-time error that
+// the software unit raises instead.
+bool StoppedByOverflow(int status) {
+  return (WIFSIGNALED(status) && WTERMSIG(status) == SIGFPE) ||
+         (WIFEXITED(status) && WEXITSTATUS(status) == 205);
 }
 
 // Makes sure the traps are really armed, so that the test below means
@@ -195,12 +201,11 @@ void TrapFloatingPointFaults() {
 TEST(NumconvDeathTest, TrappedOverflowKillsTheProcess) {
   EXPECT_EXIT(
       {
-        TrapFloatingPointFaults();
-        volatile long double value = std::numeric_limits<long double>::max();
-        value = value * 10;
-        std::exit(0);
+        detail::FloatTrapGuard traps;
+        // Using the product makes the pending trap go off.
+        std::exit(Times10(detail::kMaxExtended) > 0 ? 0 : 1);
       },
-      ::testing::KilledBySignal(SIGFPE), "");
+      StoppedByOverflow, "");
 }
 
 // No text may make the conversions raise a trapped exception.
@@ -231,7 +236,7 @@ TEST(NumconvDeathTest, RaisesNoTrappedExceptions) {
   };
   EXPECT_EXIT(
       {
-        TrapFloatingPointFaults();
+        detail::FloatTrapGuard traps;
         for (const char* text : texts) {
           ParseReal(text);
           ParseInteger(text);

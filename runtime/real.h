@@ -3,28 +3,17 @@
 // rounded once when the result is stored.
 #pragma once
 
-#include <cmath>
+#include <type_traits>
 
-#include "runtime/errors.h"
-#include "runtime/system.h"
+#include "runtime/extended.h"
 
 namespace rt {
-
-// An 80-bit extended real, the type of every intermediate result.
-using Extended = long double;
-
 namespace detail {
 
 // Rounds an extended value to 64 bits. A value beyond the 64-bit range stops
-// the program with real overflow: the x87 store traps, and the fwait makes
-// the trap happen here rather than at some later instruction.
+// the program with real overflow.
 [[gnu::always_inline]] inline double StoreReal(Extended x) {
-  double d = static_cast<double>(x);
-  asm volatile("fwait" : "+m"(d));
-  // Without the trap (masked exceptions) the overflow is caught here.
-  if (std::isinf(d) && !std::isinf(x)) [[unlikely]]
-    RunError(detail::kRealOverflow);
-  return d;
+  return detail::StoreDouble(x);
 }
 
 }  // namespace detail
@@ -35,6 +24,10 @@ class Real {
  public:
   Real() = default;
   [[gnu::always_inline]] Real(Extended x) : value_(detail::StoreReal(x)) {}
+  // A number constant, as any constant: through its 80-bit value.
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  [[gnu::always_inline]] Real(T x) : Real(Extended(x)) {}
   [[gnu::always_inline]] operator Extended() const { return value_; }
 
  private:

@@ -18,7 +18,7 @@ namespace rt::detail {
 void WriteString(Text& f, std::string_view s, int width = 0);
 void WriteChar(Text& f, char c, int width = 0);
 void WriteInteger(Text& f, std::int32_t value, int width = 0);
-void WriteReal(Text& f, long double value, int width, int decimals,
+void WriteReal(Text& f, Extended value, int width, int decimals,
                RealKind kind);
 void WriteLineEnd(Text& f);
 
@@ -27,7 +27,7 @@ void WriteLineEnd(Text& f);
 // integer read gives 0, a real read 106 (0 after blanks); a real beyond the
 // 80-bit range stops the program with real overflow.
 std::int32_t ReadInteger(Text& f);
-long double ReadReal(Text& f);
+Extended ReadReal(Text& f);
 // Fills dest with at most `capacity` bytes of the current line; returns the
 // count taken.
 std::size_t ReadString(Text& f, char* dest, std::size_t capacity);
