@@ -30,6 +30,8 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _write_program_list)
 # routine and source line of each backtrace line. After every link the line
 # table is read from the program's debugging information and added to the
 # executable as a section of its own, which leaves the code where it is.
+# The section's name is the one the runtime looks for (kLineTableSection in
+# runtime/linetable.h).
 function(add_line_table name)
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)
   add_custom_command(TARGET ${name} POST_BUILD
