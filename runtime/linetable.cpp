@@ -64,7 +64,7 @@ bool LookUpLine(std::span<const std::byte> table, std::uintptr_t pc,
   if (low == 0) return false;
   const LineTableEntry e = EntryAt(table, low - 1);
   std::string_view routine, file;
-  if (e.line == 0 || !StringAt(strings, e.routine, routine) ||
+  if (e.file == kNoFile || !StringAt(strings, e.routine, routine) ||
       !StringAt(strings, e.file, file))
     return false;
   Append(text, "  ");

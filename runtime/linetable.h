@@ -6,9 +6,10 @@
 //   u32 magic ("RTLN"), u32 entry count,
 //   entries of four u32: address, line, routine, file,
 //   then the strings, each ending in a zero byte.
-// Routine and file are offsets into the strings; a line of 0 marks code
-// with no line information (the runtime's own code, code without debugging
-// information, the gaps between routines). The last entry always has line 0.
+// Routine and file are offsets into the strings; a file of kNoFile marks
+// code with no line information (the runtime's own code, code without
+// debugging information, the gaps between routines). The last entry always
+// has no line information.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@ namespace rt {
 inline constexpr std::uint32_t kLineTableMagic = 0x4E4C5452;  // "RTLN"
 // The name of the executable's section that holds the table.
 inline constexpr char kLineTableSection[] = ".rt_lines";
+inline constexpr std::uint32_t kNoFile = 0xFFFFFFFF;
 
 struct LineTableEntry {
   std::uint32_t address;

@@ -15,8 +15,8 @@ namespace {
 std::vector<std::byte> SampleTable() {
   const char strings[] = "Main\0a.cpp\0Sub\0";
   const LineTableEntry entries[] = {
-      {0x1000, 10, 0, 5}, {0x1010, 11, 0, 5}, {0x1020, 0, 0, 0},
-      {0x2000, 7, 11, 5}, {0x2008, 0, 0, 0}};
+      {0x1000, 10, 0, 5}, {0x1010, 0, 0, 5}, {0x1020, 0, 0, kNoFile},
+      {0x2000, 7, 11, 5}, {0x2008, 0, 0, kNoFile}};
   const std::uint32_t header[] = {kLineTableMagic, 5};
   std::vector<std::byte> t(sizeof header + sizeof entries + sizeof strings - 1);
   std::memcpy(t.data(), header, sizeof header);
@@ -41,8 +41,8 @@ TEST(LookUpLine, FindsTheRangeHoldingTheAddress) {
       {0x0FFF, "none"},  // before the first routine
       {0x1000, "  Main,  line 10 of a.cpp"},
       {0x100F, "  Main,  line 10 of a.cpp"},
-      {0x1010, "  Main,  line 11 of a.cpp"},
-      {0x101F, "  Main,  line 11 of a.cpp"},
+      {0x1010, "  Main,  line 0 of a.cpp"},  // compiler-made code
+      {0x101F, "  Main,  line 0 of a.cpp"},
       {0x1020, "none"},  // the gap between routines
       {0x2004, "  Sub,  line 7 of a.cpp"},
       {0x2008, "none"},  // after the last routine

@@ -7,6 +7,7 @@
 #include <gelf.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -126,8 +127,10 @@ void ReadUnit(Dwarf_Die* cu, const Symbols& symbols, std::vector<Range>& out) {
     UseOutermostCall(calls, start, at);
     at.file = ReportedPath(at.file);
     const Symbol* symbol = SymbolAt(symbols, start);
-    if (symbol != nullptr && !at.file.empty() && at.line != 0 &&
+    if (symbol != nullptr && !at.file.empty() &&
         !at.file.starts_with("runtime/")) {
+      // Padding after the routine's end belongs to no routine.
+      r.end = std::min<std::uint64_t>(r.end, symbol->end);
       r.line = at.line;
       r.routine = symbol->routine;
       r.file = at.file;

@@ -13,7 +13,7 @@ namespace linetable {
 // the routine is the plain name of the function symbol holding the code
 // (demangled, without parameters), the line and file those of the outermost
 // routine (for inlined code, the line of the call). Ranges whose file lies
-// in the runtime, or that no function symbol holds, have line 0. Throws
+// in the runtime, or that no function symbol holds, have no file. Throws
 // std::runtime_error when the file cannot be read.
 std::vector<Range> ReadRanges(const std::string& path);
 

@@ -47,23 +47,24 @@ std::vector<std::byte> BuildTable(std::vector<Range> ranges) {
   std::uint64_t covered = 0;  // the end of the code described so far
   auto add = [&](std::uint64_t start, std::uint32_t line, std::uint32_t routine,
                  std::uint32_t file) {
-    if (!entries.empty() && entries.back().line == line &&
-        (line == 0 || (entries.back().routine == routine &&
-                       entries.back().file == file)))
+    const rt::LineTableEntry e{Address(start), line, routine, file};
+    if (!entries.empty() && entries.back().line == e.line &&
+        entries.back().routine == e.routine && entries.back().file == e.file)
       return;
-    entries.push_back({Address(start), line, routine, file});
+    entries.push_back(e);
   };
+  auto gap = [&](std::uint64_t start) { add(start, 0, 0, rt::kNoFile); };
   for (const Range& r : ranges) {
     if (r.end <= r.start || r.end <= covered) continue;
     const std::uint64_t start = std::max(r.start, covered);
-    if (start > covered && covered != 0) add(covered, 0, 0, 0);
-    if (r.line == 0)
-      add(start, 0, 0, 0);
+    if (start > covered && covered != 0) gap(covered);
+    if (r.file.empty())
+      gap(start);
     else
       add(start, r.line, strings.Offset(r.routine), strings.Offset(r.file));
     covered = r.end;
   }
-  if (covered != 0) add(covered, 0, 0, 0);
+  if (covered != 0) gap(covered);
 
   std::vector<std::byte> out;
   const std::uint32_t header[] = {rt::kLineTableMagic,

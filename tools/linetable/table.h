@@ -9,8 +9,8 @@
 
 namespace linetable {
 
-// A stretch of code [start, end) and the source line it belongs to. A line
-// of 0 means no line information.
+// A stretch of code [start, end) and the source line it belongs to. An
+// empty file means no line information.
 struct Range {
   std::uint64_t start = 0;
   std::uint64_t end = 0;

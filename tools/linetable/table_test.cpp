@@ -22,7 +22,8 @@ TEST(BuildTable, TheRuntimeFindsEveryRangeAndNothingElse) {
       {0x3000, 0x3010, 4, "G", "b.cpp"},
       {0x1000, 0x1004, 10, "F", "a.cpp"},
       {0x1004, 0x1008, 0, "", ""},  // runtime code: no line
-      {0x1008, 0x1010, 12, "F", "a.cpp"},
+      {0x1008, 0x100C, 12, "F", "a.cpp"},
+      {0x100C, 0x1010, 0, "F", "a.cpp"},  // compiler-made code: line 0
       {0x3010, 0x3020, 5, "G", "b.cpp"},
   });
   const struct {
@@ -34,6 +35,7 @@ TEST(BuildTable, TheRuntimeFindsEveryRangeAndNothingElse) {
       {0x1003, "  F,  line 10 of a.cpp"},
       {0x1004, "none"},
       {0x1008, "  F,  line 12 of a.cpp"},
+      {0x100C, "  F,  line 0 of a.cpp"},
       {0x1010, "none"},  // the gap up to b.cpp
       {0x2FFF, "none"},
       {0x300F, "  G,  line 4 of b.cpp"},
