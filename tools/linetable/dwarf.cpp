@@ -142,6 +142,9 @@ void ReadUnit(Dwarf_Die* cu, const Symbols& symbols, std::vector<Range>& out) {
 struct CloseFile {
   void operator()(int* fd) const { ::close(*fd); delete fd; }
 };
+struct EndElf {
+  void operator()(Elf* elf) const { elf_end(elf); }
+};
 struct EndDwarf {
   void operator()(Dwarf* dwarf) const { dwarf_end(dwarf); }
 };
@@ -165,10 +168,13 @@ std::vector<Range> ReadRanges(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error("cannot open " + path);
   std::unique_ptr<int, CloseFile> file(new int(fd));
-  std::unique_ptr<Dwarf, EndDwarf> dwarf(dwarf_begin(fd, DWARF_C_READ));
-  if (!dwarf)
-    throw std::runtime_error(path + " has no debugging information: " +
-                             dwarf_errmsg(-1));
+  elf_version(EV_CURRENT);
+  std::unique_ptr<Elf, EndElf> elf(elf_begin(fd, ELF_C_READ, nullptr));
+  if (!elf || elf_kind(elf.get()) != ELF_K_ELF)
+    throw std::runtime_error(path + " is not an ELF file");
+  std::unique_ptr<Dwarf, EndDwarf> dwarf(
+      dwarf_begin_elf(elf.get(), DWARF_C_READ, nullptr));
+  if (!dwarf) return {};  // built without debugging information
   const Symbols symbols = ReadSymbols(dwarf_getelf(dwarf.get()));
   std::vector<Range> ranges;
   Dwarf_Off offset = 0, next = 0;

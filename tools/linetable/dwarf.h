@@ -14,7 +14,8 @@ namespace linetable {
 // (demangled, without parameters), the line and file those of the outermost
 // routine (for inlined code, the line of the call). Ranges whose file lies
 // in the runtime, or that no function symbol holds, have no file. Throws
-// std::runtime_error when the file cannot be read.
+// std::runtime_error when the file cannot be read. A program built
+// without debugging information has no ranges.
 std::vector<Range> ReadRanges(const std::string& path);
 
 // The plain name of a routine from its symbol: demangled, without its

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <utility>
 
 #include "tools/linetable/dwarf.h"
 #include "tools/linetable/table.h"
@@ -13,7 +14,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const auto table = linetable::BuildTable(linetable::ReadRanges(argv[1]));
+    auto ranges = linetable::ReadRanges(argv[1]);
+    if (ranges.empty())
+      std::fprintf(stderr,
+                   "linetable: warning: %s has no line information (built "
+                   "without -g?); its reports show addresses only\n",
+                   argv[1]);
+    const auto table = linetable::BuildTable(std::move(ranges));
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(table.data()),
               static_cast<std::streamsize>(table.size()));
