@@ -6,7 +6,7 @@
 
 #include "runtime/platform.h"
 
-namespace rt {
+namespace rt::detail {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 2 * sizeof(std::uint32_t);
@@ -82,4 +82,4 @@ bool ProgramLineInfo(std::uintptr_t returnAddress, ItemText& text) {
                     returnAddress - 1, text);
 }
 
-}  // namespace rt
+}  // namespace rt::detail

@@ -18,7 +18,7 @@
 
 #include "runtime/realfmt.h"
 
-namespace rt {
+namespace rt::detail {
 
 inline constexpr std::uint32_t kLineTableMagic = 0x4E4C5452;  // "RTLN"
 // The name of the executable's section that holds the table.
@@ -43,4 +43,4 @@ bool LookUpLine(std::span<const std::byte> table, std::uintptr_t pc,
 // program's own table; false when the program carries none.
 bool ProgramLineInfo(std::uintptr_t returnAddress, ItemText& text);
 
-}  // namespace rt
+}  // namespace rt::detail

@@ -8,7 +8,7 @@
 
 #include "runtime/platform.h"
 
-namespace rt {
+namespace rt::detail {
 namespace {
 
 // A table of two routines' lines with a gap between them, built by hand.
@@ -94,4 +94,4 @@ TEST(ProgramSection, FindsTheExecutablesOwnSections) {
 }
 
 }  // namespace
-}  // namespace rt
+}  // namespace rt::detail

@@ -1,7 +1,7 @@
 #include "runtime/rt.h"
 
 int main() {
-  rt::StartProgram();
+  rt::detail::StartProgram();
   MainBlock();
   rt::Halt(0);
 }

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/realfmt.h"
 #include "runtime/textfile.h"
 
-namespace rt {
+namespace rt::detail {
 
 // Collects the return addresses of the active calls, starting with the frame
 // `frame` and going outwards while the chain stays inside [stackLow,
@@ -25,4 +26,4 @@ void WriteReport(Text& f, std::uint16_t code, std::uintptr_t address,
 // The 8 upper-case hexadecimal digits of a code address.
 ItemText AddressText(std::uintptr_t address);
 
-}  // namespace rt
+}  // namespace rt::detail

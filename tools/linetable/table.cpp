@@ -43,17 +43,17 @@ std::vector<std::byte> BuildTable(std::vector<Range> ranges) {
   std::stable_sort(ranges.begin(), ranges.end(),
                    [](const Range& a, const Range& b) { return a.start < b.start; });
   Strings strings;
-  std::vector<rt::LineTableEntry> entries;
+  std::vector<rt::detail::LineTableEntry> entries;
   std::uint64_t covered = 0;  // the end of the code described so far
   auto add = [&](std::uint64_t start, std::uint32_t line, std::uint32_t routine,
                  std::uint32_t file) {
-    const rt::LineTableEntry e{Address(start), line, routine, file};
+    const rt::detail::LineTableEntry e{Address(start), line, routine, file};
     if (!entries.empty() && entries.back().line == e.line &&
         entries.back().routine == e.routine && entries.back().file == e.file)
       return;
     entries.push_back(e);
   };
-  auto gap = [&](std::uint64_t start) { add(start, 0, 0, rt::kNoFile); };
+  auto gap = [&](std::uint64_t start) { add(start, 0, 0, rt::detail::kNoFile); };
   for (const Range& r : ranges) {
     if (r.end <= r.start || r.end <= covered) continue;
     const std::uint64_t start = std::max(r.start, covered);
@@ -67,10 +67,10 @@ std::vector<std::byte> BuildTable(std::vector<Range> ranges) {
   if (covered != 0) gap(covered);
 
   std::vector<std::byte> out;
-  const std::uint32_t header[] = {rt::kLineTableMagic,
+  const std::uint32_t header[] = {rt::detail::kLineTableMagic,
                                   static_cast<std::uint32_t>(entries.size())};
   Put(out, header, sizeof header);
-  Put(out, entries.data(), entries.size() * sizeof(rt::LineTableEntry));
+  Put(out, entries.data(), entries.size() * sizeof(rt::detail::LineTableEntry));
   Put(out, strings.Bytes().data(), strings.Bytes().size());
   return out;
 }

@@ -11,8 +11,8 @@ namespace linetable {
 namespace {
 
 std::string Look(const std::vector<std::byte>& table, std::uintptr_t pc) {
-  rt::ItemText text;
-  if (!rt::LookUpLine(table, pc, text)) return "none";
+  rt::detail::ItemText text;
+  if (!rt::detail::LookUpLine(table, pc, text)) return "none";
   return std::string(text.view());
 }
 
@@ -52,7 +52,7 @@ TEST(BuildTable, MergesNeighboursOfOneLineAndStoresEachStringOnce) {
   EXPECT_EQ(split, one);
   const auto two = BuildTable({{0x1000, 0x1008, 3, "Main", "p.cpp"},
                                {0x1008, 0x1010, 4, "Main", "p.cpp"}});
-  EXPECT_EQ(two.size(), one.size() + sizeof(rt::LineTableEntry));
+  EXPECT_EQ(two.size(), one.size() + sizeof(rt::detail::LineTableEntry));
 }
 
 TEST(BuildTable, TheFirstOfOverlappingRangesWins) {
