@@ -26,8 +26,8 @@ std::vector<Pair>& Pairs() {
 struct Result {
   double seconds = 0;  // per iteration, by the pair's clock
   double writes = -1;  // write system calls per iteration, when counted
-  double childCpu = -1;  // processor seconds of a started program, if any
-  bool fromMedian = false;
+  double child_cpu = -1;  // processor seconds of a started program, if any
+  bool from_median = false;
 };
 
 // The usual console output, and the ratio table once every run is in. With
@@ -52,7 +52,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         name.resize(name.size() - suffix.size());
       }
       Result& result = results_[name];
-      if (result.fromMedian && !median) continue;
+      if (result.from_median && !median) continue;
       const bool wall = ClockOf(name) == Clock::Wall;
       const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
       result.seconds =
@@ -62,9 +62,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (writes != run.counters.end()) result.writes = writes->second.value;
       const auto childCpu = run.counters.find("child_cpu");
       if (childCpu != run.counters.end()) {
-        result.childCpu = childCpu->second.value;
+        result.child_cpu = childCpu->second.value;
       }
-      result.fromMedian = median;
+      result.from_median = median;
     }
   }
 
@@ -90,9 +90,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         out << Row("  write system calls", Number(a.writes, 1),
                    Number(b.writes, 1), Number(a.writes / b.writes, 2));
       }
-      if (a.childCpu > 0 && b.childCpu > 0) {
-        out << Row("  processor time of the run", Time(a.childCpu),
-                   Time(b.childCpu), Number(a.childCpu / b.childCpu, 2));
+      if (a.child_cpu > 0 && b.child_cpu > 0) {
+        out << Row("  processor time of the run", Time(a.child_cpu),
+                   Time(b.child_cpu), Number(a.child_cpu / b.child_cpu, 2));
       }
     }
     out.flush();

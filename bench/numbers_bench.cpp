@@ -33,7 +33,7 @@ struct Layout {
   const char* name;
   int width;
   int decimals;
-  const char* printfFormat;
+  const char* printf_format;
 };
 
 const Layout kLayouts[] = {
@@ -63,7 +63,7 @@ void AddFormatPairs() {
             char text[256];
             for (auto _ : state) {
               const int length = std::snprintf(text, sizeof text,
-                                               layout.printfFormat, input);
+                                               layout.printf_format, input);
               // With its memory clobber this keeps the text written too.
               benchmark::DoNotOptimize(length);
             }

@@ -1,13 +1,20 @@
+# The build settings every course program needs. Run-time error reports print
+# code addresses as 8 hexadecimal digits and walk the chain of frames, so a
+# program's code must sit below 4 GiB (no PIE) and every routine must keep
+# its frame pointer. Programs are built without optimisation so that every
+# routine keeps its own frame and the backtrace shows the real call chain.
+add_library(program_options INTERFACE)
+target_compile_options(program_options INTERFACE
+  -O0 -fno-pie -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
+target_link_options(program_options INTERFACE -no-pie)
+
 # add_program(NAME SOURCES...): one course program linked with the runtime.
-# Programs are built without optimisation so that every routine keeps its own
-# frame and the backtrace of a run-time error shows the real call chain.
 # Every name is also recorded, and the whole list is written to
 # programs.txt in the build directory (one name a line) once every directory
 # has been read, for tools that run all programs.
 function(add_program name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE runtime runtime_main)
-  target_compile_options(${name} PRIVATE -O0)
+  target_link_libraries(${name} PRIVATE runtime runtime_main program_options)
   set_property(GLOBAL APPEND PROPERTY KURZUS_PROGRAMS ${name})
 endfunction()
 
@@ -18,6 +25,26 @@ function(_write_program_list)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/programs.txt CONTENT "${text}\n")
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _write_program_list)
+
+# add_line_table(PROGRAM): the program's run-time error reports name the
+# routine and source line of each backtrace line. After every link the line
+# table is read from the program's debugging information and added to the
+# executable as a section of its own, which leaves the code where it is.
+# The section's name is the one the runtime looks for (kLineTableSection in
+# runtime/linetable.h).
+function(add_line_table name)
+  set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND linetable $<TARGET_FILE:${name}> ${table}
+    COMMAND ${CMAKE_OBJCOPY} --add-section .rt_lines=${table}
+            $<TARGET_FILE:${name}>
+    COMMENT "Adding the line table to ${name}"
+    VERBATIM)
+  # A new linetable relinks the program, so that its table is made again.
+  add_dependencies(${name} linetable)
+  set_property(TARGET ${name} APPEND PROPERTY
+               LINK_DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/linetable)
+endfunction()
 
 # add_transcripts(FILE...): each transcript file becomes one test that runs
 # the built programs it names and compares their dialogue byte for byte.

@@ -6,20 +6,15 @@
 #include <string_view>
 
 #include "runtime/extended.h"
+#include "tools/common/escape.h"
 
 namespace fuzz {
 
 // Stops the run with a message naming the broken property and the text
 // involved; the engine then saves the input that caused it.
 [[noreturn]] inline void Fail(const char* property, std::string_view text) {
-  std::fprintf(stderr, "property broken: %s\ntext: [", property);
-  for (unsigned char c : text) {
-    if (c >= 32 && c < 127)
-      std::fputc(c, stderr);
-    else
-      std::fprintf(stderr, "\\x%02X", c);
-  }
-  std::fprintf(stderr, "]\n");
+  std::fprintf(stderr, "property broken: %s\ntext: [%s]\n", property,
+               tools::Escaped(text).c_str());
   std::abort();
 }
 

@@ -47,7 +47,7 @@ struct IntegerForm {
   bool negative = false;
   unsigned base = 10;
   std::string_view digits;      // everything after the prefix
-  std::size_t digitsStart = 0;  // 0-based index of the digits
+  std::size_t digits_start = 0;  // 0-based index of the digits
 };
 
 IntegerForm SplitInteger(std::string_view text) {
@@ -68,7 +68,7 @@ IntegerForm SplitInteger(std::string_view text) {
   else if (rest.starts_with("0x") || rest.starts_with("0X"))
     form.base = 16, i += 2;
   form.digits = text.substr(i);
-  form.digitsStart = i;
+  form.digits_start = i;
   return form;
 }
 
@@ -102,7 +102,7 @@ void CheckInteger(std::string_view text) {
     // already made the value too large.
     Require(result.errorPos >= 1 &&
                 result.errorPos <=
-                    static_cast<int>(form.digitsStart + firstBad) + 1,
+                    static_cast<int>(form.digits_start + firstBad) + 1,
             "an integer with a stray character is refused by then", text);
     return;
   }
@@ -128,9 +128,9 @@ void CheckInteger(std::string_view text) {
 
 // The shape of a real text as far as the error bound needs it.
 struct RealForm {
-  bool wellFormed = false;
-  int digitCount = 0;  // integer and fraction digits
-  int fractionCount = 0;
+  bool well_formed = false;
+  int digit_count = 0;  // integer and fraction digits
+  int fraction_count = 0;
   int exponent = 0;  // its magnitude, saturated at 100000
 };
 
@@ -144,13 +144,13 @@ RealForm ScanReal(std::string_view text) {
   };
   while (i < text.size() && IsBlank(text[i])) ++i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  form.digitCount = digitsFrom();
+  form.digit_count = digitsFrom();
   if (i < text.size() && text[i] == '.') {
     ++i;
-    form.fractionCount = digitsFrom();
-    form.digitCount += form.fractionCount;
+    form.fraction_count = digitsFrom();
+    form.digit_count += form.fraction_count;
   }
-  if (form.digitCount == 0) return form;
+  if (form.digit_count == 0) return form;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -161,7 +161,7 @@ RealForm ScanReal(std::string_view text) {
     }
     if (i == start) return form;
   }
-  form.wellFormed = i == text.size();
+  form.well_formed = i == text.size();
   return form;
 }
 
@@ -183,15 +183,15 @@ void CheckReal(std::string_view text) {
           "an overflowing real reads as 0 with no error position", text);
 
   const RealForm form = ScanReal(text);
-  Require(form.wellFormed == (result.errorPos == 0),
+  Require(form.well_formed == (result.errorPos == 0),
           "a real is accepted exactly when it is well formed", text);
-  if (!form.wellFormed) return;
+  if (!form.well_formed) return;
 
   // Each digit, each power-of-ten step and the final division and
   // multiplication round once, by at most 2^-64 of the value each; twice
   // that covers the second-order terms.
   const long double tolerance =
-      (form.digitCount + form.fractionCount + form.exponent + 8) * 0x1p-63L;
+      (form.digit_count + form.fraction_count + form.exponent + 8) * 0x1p-63L;
   const std::string copy(text);
   errno = 0;
   const long double exact = std::strtold(copy.c_str(), nullptr);
@@ -199,7 +199,7 @@ void CheckReal(std::string_view text) {
   const bool nearTop = magnitude >= LDBL_MAX * (1 - tolerance);
   if (result.overflow) {
     Require(form.exponent >= kExponentLimit ||
-                form.digitCount >= kExponentLimit - 1 || nearTop,
+                form.digit_count >= kExponentLimit - 1 || nearTop,
             "an overflow is reported only beyond the 80-bit range", text);
     return;
   }

@@ -25,8 +25,8 @@ struct DataFile {
   std::string (*sample)(Random& random) = nullptr;
   // A second run of the program that reads a file it wrote back: its input
   // (empty for none) and the exit code it must end with for that content.
-  std::string_view readBackInput;
-  int (*readBackExit)(std::string_view content) = nullptr;
+  std::string_view read_back_input;
+  int (*read_back_exit)(std::string_view content) = nullptr;
 };
 
 // The data files of a program; none for most programs.

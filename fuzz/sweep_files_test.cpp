@@ -97,8 +97,8 @@ TEST(DataFilesOf, DiskReadBackStopsAfterTwentyLines) {
   const DataFile& disks = DataFilesOf("diskmenu").at(0);
   std::string twenty;
   for (int i = 0; i < 20; ++i) twenty += "  80 HD01\r\n";
-  EXPECT_EQ(disks.readBackExit(twenty), 0);
-  EXPECT_EQ(disks.readBackExit(twenty + "   1 x\r\n"), 201);
+  EXPECT_EQ(disks.read_back_exit(twenty), 0);
+  EXPECT_EQ(disks.read_back_exit(twenty + "   1 x\r\n"), 201);
 }
 
 }  // namespace

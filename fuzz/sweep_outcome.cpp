@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "tools/common/escape.h"
+
 namespace sweep {
 namespace {
 
@@ -15,19 +17,9 @@ bool IsHexAddress(std::string_view text) {
 // The longest backtrace: the error address and 257 callers.
 constexpr std::size_t kMaxBacktrace = 258;
 
+// At most the first 200 bytes, which is enough to see what went wrong.
 std::string Shown(std::string_view text) {
-  std::string shown;
-  for (unsigned char c : text.substr(0, 200)) {
-    if (c >= 32 && c < 127) {
-      shown += static_cast<char>(c);
-    } else {
-      static const char kHex[] = "0123456789ABCDEF";
-      shown += "\\x";
-      shown += kHex[c >> 4];
-      shown += kHex[c & 15];
-    }
-  }
-  return shown;
+  return tools::Escaped(text.substr(0, 200));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace rt::detail::platform {
 
@@ -131,6 +132,12 @@ void SetFloatingPointMode();
 
 // True when `address` lies in the program's own code.
 bool IsProgramCode(std::uintptr_t address);
+
+// The contents of the named section of the running program's own
+// executable file, as the build left it there; empty when the program has
+// no such section or its file cannot be read. The bytes stay valid until
+// the process ends.
+std::span<const std::byte> ProgramSection(const char* name);
 
 // The highest address of the main thread's stack (exclusive).
 std::uintptr_t StackTop();

@@ -2,10 +2,12 @@
 #include "runtime/platform.h"
 #include "runtime/extended.h"
 
+#include <elf.h>
 #include <pthread.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <ucontext.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 // Bounds of the executable's code, placed by the linker.
 extern "C" char __executable_start[];
@@ -23,6 +26,67 @@ extern "C" char etext[];
 
 namespace rt::detail::platform {
 namespace {
+
+// The program's own executable file, mapped for reading on first use.
+std::span<const std::byte> ExecutableFile() {
+  static std::span<const std::byte> file = [] {
+    std::span<const std::byte> mapped;
+    const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return mapped;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size),
+                       PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED)
+        mapped = {static_cast<const std::byte*>(p),
+                  static_cast<std::size_t>(st.st_size)};
+    }
+    ::close(fd);
+    return mapped;
+  }();
+  return file;
+}
+
+// The bytes a section header describes, or nothing when they do not lie
+// inside the file.
+std::span<const std::byte> SectionBytes(std::span<const std::byte> file,
+                                        const Elf64_Shdr& sh) {
+  if (sh.sh_type == SHT_NOBITS || sh.sh_offset > file.size() ||
+      sh.sh_size > file.size() - sh.sh_offset)
+    return {};
+  return file.subspan(sh.sh_offset, sh.sh_size);
+}
+
+// The named section of a 64-bit ELF file; every offset is checked to lie
+// inside the file.
+std::span<const std::byte> FindSection(std::span<const std::byte> file,
+                                       std::string_view name) {
+  Elf64_Ehdr eh;
+  if (file.size() < sizeof eh) return {};
+  std::memcpy(&eh, file.data(), sizeof eh);
+  if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
+      eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+      eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shoff > file.size() ||
+      eh.e_shnum > (file.size() - eh.e_shoff) / sizeof(Elf64_Shdr) ||
+      eh.e_shstrndx >= eh.e_shnum)
+    return {};
+  auto header = [&](std::size_t i) {
+    Elf64_Shdr sh;
+    std::memcpy(&sh, file.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
+    return sh;
+  };
+  const std::span<const std::byte> names = SectionBytes(file, header(eh.e_shstrndx));
+  for (std::size_t i = 0; i < eh.e_shnum; ++i) {
+    const Elf64_Shdr sh = header(i);
+    if (sh.sh_name >= names.size() ||
+        names.size() - sh.sh_name <= name.size())
+      continue;
+    const auto* at = reinterpret_cast<const char*>(names.data()) + sh.sh_name;
+    if (std::string_view(at, name.size()) == name && at[name.size()] == '\0')
+      return SectionBytes(file, sh);
+  }
+  return {};
+}
 
 // The operating-system codes of the errno values a file or console operation
 // can meet.
@@ -317,6 +381,10 @@ void SetFloatingPointMode() {
 bool IsProgramCode(std::uintptr_t address) {
   return address >= reinterpret_cast<std::uintptr_t>(__executable_start) &&
          address < reinterpret_cast<std::uintptr_t>(etext);
+}
+
+std::span<const std::byte> ProgramSection(const char* name) {
+  return FindSection(ExecutableFile(), name);
 }
 
 std::uintptr_t StackTop() {

@@ -1,5 +1,6 @@
 #include "runtime/report.h"
 
+#include "runtime/linetable.h"
 #include "runtime/platform.h"
 #include "runtime/textitems.h"
 
@@ -31,21 +32,17 @@ ItemText AddressText(std::uintptr_t address) {
 
 namespace {
 
-LineInfoFunction lineInfoSource = nullptr;
-
 void WriteAddressLine(Text& f, std::uintptr_t address) {
   WriteString(f, "  $");
   WriteString(f, AddressText(address).view());
   ItemText info;
-  if (lineInfoSource != nullptr && lineInfoSource(address, info))
+  if (ProgramLineInfo(address, info))
     WriteString(f, info.view());
   WriteLineEnd(f);
   EndStatement(f);
 }
 
 }  // namespace
-
-void SetLineInfo(LineInfoFunction lineInfo) { lineInfoSource = lineInfo; }
 
 void WriteReport(Text& f, std::uint16_t code, std::uintptr_t address,
                  const std::uintptr_t* callers, std::size_t callerCount) {

@@ -18,16 +18,10 @@ std::size_t WalkFrames(std::uintptr_t frame, std::uintptr_t stackLow,
 
 // Writes "Runtime error N at $XXXXXXXX", the backtrace lines (the error
 // address, then each caller) and an empty line to f, one statement a line.
+// A program that carries a line table gets each line's routine and source
+// line after the address.
 void WriteReport(Text& f, std::uint16_t code, std::uintptr_t address,
                  const std::uintptr_t* callers, std::size_t callerCount);
-
-// Source line information for a backtrace line: fills `text` with what
-// follows the address ("  ROUTINE,  line N of PATH") and returns true, or
-// returns false for an address outside the program's own routines.
-using LineInfoFunction = bool (*)(std::uintptr_t address, ItemText& text);
-
-// Programs built with line information install their source of it here.
-void SetLineInfo(LineInfoFunction lineInfo);
 
 // The 8 upper-case hexadecimal digits of a code address.
 ItemText AddressText(std::uintptr_t address);

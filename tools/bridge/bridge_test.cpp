@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/escape.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -45,17 +47,7 @@ struct Session {
 };
 
 std::string Printable(const std::string& bytes) {
-  std::string s;
-  for (unsigned char c : bytes) {
-    if (c == '\n' || (c >= 0x20 && c < 0x7F) || c >= 0x80) {
-      s += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      s += hex;
-    }
-  }
-  return s;
+  return tools::Escaped(bytes, tools::HighBytes::kKept);
 }
 
 // Runs `cp852term ARGS...` with a new pseudo-terminal as its controlling

@@ -38,6 +38,14 @@ std::string ReadFile(const fs::path& path, bool& exists) {
   return bytes.str();
 }
 
+// The bytes of a pattern with every address given as "$00000000".
+std::string AsIfAddressed(const Pattern& pattern) {
+  std::string bytes;
+  for (const Segment& s : pattern)
+    bytes += s.kind == Segment::Kind::kAddress ? "$00000000" : s.text;
+  return bytes;
+}
+
 }  // namespace
 
 Verdict Judge(const Case& c, Mode mode, const RunResult& result,
@@ -64,6 +72,13 @@ Verdict Judge(const Case& c, Mode mode, const RunResult& result,
 
   const MatchResult m = Match(c.ExpectedOutput(mode), result.output);
   if (!m.ok) {
+    // Labels are bound in order, so a missing or extra frame line shifts
+    // every label after it onto another frame; say so plainly.
+    const int want = ReportAddressLines(AsIfAddressed(c.ExpectedOutput(mode)));
+    const int got = ReportAddressLines(result.output);
+    if (want >= 0 && got >= 0 && want != got)
+      fail("the run-time error report has " + std::to_string(got) +
+           " address lines, the transcript expects " + std::to_string(want));
     fail("stdout differs:");
     out << DescribeMismatch(c.ExpectedOutput(mode), result.output, m,
                             kIndent + "  ");
@@ -97,32 +112,29 @@ Verdict Judge(const Case& c, Mode mode, const RunResult& result,
   return v;
 }
 
-Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
-                std::chrono::milliseconds timeout) {
-  auto broken = [](const std::string& why) {
-    return Verdict{false, kIndent + why + '\n'};
-  };
+Outcome RunInFreshDirectory(const Case& c, Mode mode,
+                            const std::string& bin_dir,
+                            std::chrono::milliseconds timeout) {
+  Outcome outcome;
   std::string dir_template =
       (fs::temp_directory_path() / "transcript.XXXXXX").string();
-  if (::mkdtemp(dir_template.data()) == nullptr)
-    return broken(std::string("cannot make a working directory: ") +
-                  std::strerror(errno));
+  if (::mkdtemp(dir_template.data()) == nullptr) {
+    outcome.setup_error =
+        std::string("cannot make a working directory: ") + std::strerror(errno);
+    return outcome;
+  }
   const fs::path dir = dir_template;
-
-  Verdict verdict;
-  bool ready = true;
   for (const FileBody& f : c.files) {
     std::ofstream file(dir / f.name, std::ios::binary);
     file << f.bytes;
     if (!file.flush()) {
-      verdict = broken("cannot create file " + ShowName(f.name));
-      ready = false;
+      outcome.setup_error = "cannot create file " + ShowName(f.name);
       break;
     }
     if (f.mode >= 0)
       fs::permissions(dir / f.name, static_cast<fs::perms>(f.mode));
   }
-  if (ready) {
+  if (outcome.setup_error.empty()) {
     RunRequest request;
     request.program = (fs::absolute(bin_dir) / c.program).string();
     request.work_dir = dir.string();
@@ -130,18 +142,37 @@ Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
     request.mode = mode;
     request.heap_limit = c.heap_limit;
     request.timeout = timeout;
-    const RunResult result = RunProgram(request);
-
-    std::vector<FileState> files;
-    for (const FileBody& f : c.after) files.push_back({f.name, false, {}});
+    outcome.result = RunProgram(request);
+    for (const FileBody& f : c.after)
+      outcome.files.push_back({f.name, false, {}});
     for (const std::string& name : c.after_missing)
-      files.push_back({name, false, {}});
-    for (FileState& f : files) f.bytes = ReadFile(dir / f.name, f.exists);
-    verdict = Judge(c, mode, result, files);
+      outcome.files.push_back({name, false, {}});
+    for (FileState& f : outcome.files)
+      f.bytes = ReadFile(dir / f.name, f.exists);
   }
   std::error_code ignored;
   fs::remove_all(dir, ignored);
-  return verdict;
+  return outcome;
+}
+
+Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
+                std::chrono::milliseconds timeout) {
+  const Outcome o = RunInFreshDirectory(c, mode, bin_dir, timeout);
+  if (!o.setup_error.empty()) return Verdict{false, kIndent + o.setup_error + '\n'};
+  return Judge(c, mode, o.result, o.files);
+}
+
+int ReportAddressLines(std::string_view bytes) {
+  std::size_t at = bytes.find("Runtime error ");
+  if (at == std::string_view::npos) return -1;
+  int lines = 0;
+  for (at = bytes.find("\r\n", at); at != std::string_view::npos;
+       at = bytes.find("\r\n", at)) {
+    at += 2;
+    if (!bytes.substr(at).starts_with("  $")) break;
+    ++lines;
+  }
+  return lines;
 }
 
 }  // namespace transcript

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/transcript/casefile.h"
@@ -27,9 +28,26 @@ struct Verdict {
 Verdict Judge(const Case& c, Mode mode, const RunResult& result,
               const std::vector<FileState>& files);
 
+// What a case's run left: the program's result and the state of the case's
+// "after" and "after-missing" files, or why the run could not be made.
+struct Outcome {
+  std::string setup_error;
+  RunResult result;
+  std::vector<FileState> files;
+};
+
 // Runs the case in a fresh temporary working directory that holds the
-// case's files, then judges it; the directory is removed afterwards.
+// case's files; the directory is removed afterwards.
+Outcome RunInFreshDirectory(const Case& c, Mode mode,
+                            const std::string& bin_dir,
+                            std::chrono::milliseconds timeout);
+
+// Runs the case as RunInFreshDirectory does, then judges it.
 Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
                 std::chrono::milliseconds timeout);
+
+// The number of address lines (the error address and each caller) of the
+// first run-time error report in `bytes`, or -1 when there is none.
+int ReportAddressLines(std::string_view bytes);
 
 }  // namespace transcript

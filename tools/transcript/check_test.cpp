@@ -109,5 +109,47 @@ TEST(Judge, ReportsEveryKindOfFailure) {
   }
 }
 
+TEST(Judge, NamesAReportWithAFrameLineTooFewOrTooMany) {
+  const Case c = OneCase(
+      "--- stdout\nRuntime error 106 at $<A>\n  $<A>\n  $<LOOP>\n"
+      "  $<B>\n  $<START>\n\\e\n--- exit 106\n");
+  const struct {
+    std::string output;
+    std::string message;  // empty when no count message is due
+  } cases[] = {
+      {"Runtime error 106 at $00401000\r\n  $00401000\r\n  $00402000\r\n"
+       "  $00403000\r\n\r\n",
+       "    the run-time error report has 3 address lines, the transcript "
+       "expects 4\n"},
+      {"Runtime error 106 at $00401000\r\n  $00401000\r\n  $00402000\r\n"
+       "  $00403000\r\n  $00404000\r\n  $00405000\r\n\r\n",
+       "report has 5 address lines, the transcript expects 4"},
+      // Right count, wrong address: only the difference is shown.
+      {"Runtime error 106 at $00401000\r\n  $00409000\r\n  $00402000\r\n"
+       "  $00403000\r\n  $00404000\r\n\r\n",
+       ""},
+  };
+  for (const auto& k : cases) {
+    RunResult r;
+    r.output = k.output;
+    r.exit_code = 106;
+    const Verdict v = Judge(c, Mode::kPipe, r, {});
+    EXPECT_FALSE(v.passed);
+    if (k.message.empty())
+      EXPECT_FALSE(Has(v.details, "address lines")) << v.details;
+    else
+      EXPECT_TRUE(Has(v.details, k.message)) << v.details;
+  }
+}
+
+TEST(ReportAddressLines, CountsTheLinesOfTheFirstReport) {
+  EXPECT_EQ(ReportAddressLines("no report\r\n"), -1);
+  EXPECT_EQ(ReportAddressLines("Eredmeny: Runtime error 200 at $00401000\r\n"
+                               "  $00401000\r\n  $00402000  MainBlock,  line 3"
+                               " of p.cpp\r\n\r\nRuntime error 5 at $1\r\n"),
+            2);
+  EXPECT_EQ(ReportAddressLines("Runtime error 2 at $00401000\r\n"), 0);
+}
+
 }  // namespace
 }  // namespace transcript

@@ -10,6 +10,7 @@
 
 #include "tools/transcript/casefile.h"
 #include "tools/transcript/check.h"
+#include "tools/transcript/record.h"
 
 namespace {
 
@@ -30,13 +31,16 @@ constexpr bool kHeapLimitsBind = true;
 
 constexpr const char* kUsage =
     "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING] "
-    "[--timeout SECONDS]\n";
+    "[--timeout SECONDS] [--print-actual]\n"
+    "  --print-actual  run the cases and print their output, exit code and\n"
+    "                  files in the transcript notation instead of checking\n";
 
 struct Options {
   std::string bin_dir;
   std::vector<std::string> files;
   std::string only;
   std::chrono::milliseconds timeout{10000};
+  bool print_actual = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -52,6 +56,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       const double seconds = std::strtod(argv[++i], &end);
       if (*end != '\0' || !(seconds > 0)) return false;
       o.timeout = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    } else if (arg == "--print-actual") {
+      o.print_actual = true;
     } else if (arg.starts_with("--")) {
       return false;
     } else {
@@ -59,6 +65,27 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   return !o.bin_dir.empty() && !o.files.empty();
+}
+
+// Prints every selected case as its runs actually came out.
+int PrintActual(const std::vector<std::vector<transcript::Case>>& files,
+                const Options& options) {
+  int printed = 0;
+  for (const auto& cases : files) {
+    for (const transcript::Case& c : cases) {
+      if (c.name.find(options.only) == std::string::npos) continue;
+      std::vector<std::pair<transcript::Mode, transcript::Outcome>> runs;
+      for (transcript::Mode mode : c.modes)
+        runs.emplace_back(mode, transcript::RunInFreshDirectory(
+                                    c, mode, options.bin_dir, options.timeout));
+      std::cout << (printed++ > 0 ? "\n" : "") << transcript::RecordCase(c, runs);
+    }
+  }
+  if (printed == 0) {
+    std::cerr << "no case matches '" << options.only << "'\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -78,6 +105,8 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << '\n';
     return 1;
   }
+
+  if (options.print_actual) return PrintActual(files, options);
 
   int passed = 0, failed = 0, skipped = 0;
   for (std::size_t f = 0; f < files.size(); ++f) {

@@ -1,0 +1,18 @@
+# add_unit_test(NAME SOURCE... [LIBRARIES LIBRARY...] [PROGRAMS PROGRAM...]):
+# a GoogleTest executable registered with CTest, one test per test case.
+# Sources include headers from the project root. Each program it runs is
+# built first and its path given to the sources as a macro named after it
+# in upper case (PROGRAMS cplxrec defines CPLXREC="/.../bin/cplxrec").
+function(add_unit_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;PROGRAMS")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
+  foreach(program ${arg_PROGRAMS})
+    string(TOUPPER ${program} macro)
+    target_compile_definitions(${name} PRIVATE
+      ${macro}="$<TARGET_FILE:${program}>")
+    add_dependencies(${name} ${program})
+  endforeach()
+  gtest_discover_tests(${name})
+endfunction()
