@@ -4,10 +4,18 @@
 # Every name is also recorded, and the whole list is written to
 # programs.txt in the build directory (one name a line) once every directory
 # has been read, for tools that run all programs.
+# Programs are linked statically (at the same fixed addresses): they start
+# without loading shared libraries and take less memory. The sanitizer build
+# turns this off, as the sanitizers need their shared run-time libraries.
+option(KURZUS_STATIC_PROGRAMS "Link the course programs statically" ON)
+
 function(add_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE runtime runtime_main)
   target_compile_options(${name} PRIVATE -O0)
+  if(KURZUS_STATIC_PROGRAMS)
+    target_link_options(${name} PRIVATE -static)
+  endif()
   set_property(GLOBAL APPEND PROPERTY KURZUS_PROGRAMS ${name})
 endfunction()
 
