@@ -14,7 +14,9 @@ function(add_program name)
   target_link_libraries(${name} PRIVATE runtime runtime_main)
   target_compile_options(${name} PRIVATE -O0)
   if(KURZUS_STATIC_PROGRAMS)
-    target_link_options(${name} PRIVATE -static)
+    # Clang calls -no-pie unused next to -static, which implies it.
+    target_link_options(${name} PRIVATE -static
+      $<$<CXX_COMPILER_ID:Clang>:-Wno-unused-command-line-argument>)
   endif()
   set_property(GLOBAL APPEND PROPERTY KURZUS_PROGRAMS ${name})
 endfunction()
