@@ -38,7 +38,7 @@ struct Layout {
 
 const Layout kLayouts[] = {
     {"fixed2", 10, 2, "%10.2Lf"},
-    {"exponent", rt::kUnset, rt::kUnset, "%23.15LE"},
+    {"exponent", rt::detail::kUnset, rt::detail::kUnset, "%23.15LE"},
 };
 
 void AddFormatPairs() {
@@ -51,8 +51,9 @@ void AddFormatPairs() {
           [layout, v](benchmark::State& state) {
             volatile long double input = v.value;
             for (auto _ : state) {
-              const rt::ItemText text = rt::RealText(
-                  input, layout.width, layout.decimals, rt::RealKind::Double);
+              const rt::detail::ItemText text =
+                  rt::detail::RealText(input, layout.width, layout.decimals,
+                                       rt::detail::RealKind::Double);
               benchmark::DoNotOptimize(text.length);
               benchmark::DoNotOptimize(text.chars[0]);
             }
@@ -96,12 +97,13 @@ void AddConversionPairs() {
         [token](benchmark::State& state) {
           const char* volatile input = token.text;
           const std::size_t length = std::strlen(token.text);
-          if (rt::ParseInteger({input, length}).errorPos != 0) {
+          if (rt::detail::ParseInteger({input, length}).errorPos != 0) {
             state.SkipWithError("token refused");
             return;
           }
           for (auto _ : state) {
-            const rt::IntConversion r = rt::ParseInteger({input, length});
+            const rt::detail::IntConversion r =
+                rt::detail::ParseInteger({input, length});
             benchmark::DoNotOptimize(r);
           }
         },
@@ -122,12 +124,13 @@ void AddConversionPairs() {
         [token](benchmark::State& state) {
           const char* volatile input = token.text;
           const std::size_t length = std::strlen(token.text);
-          if (rt::ParseReal({input, length}).errorPos != 0) {
+          if (rt::detail::ParseReal({input, length}).errorPos != 0) {
             state.SkipWithError("token refused");
             return;
           }
           for (auto _ : state) {
-            const rt::RealConversion r = rt::ParseReal({input, length});
+            const rt::detail::RealConversion r =
+                rt::detail::ParseReal({input, length});
             benchmark::DoNotOptimize(r);
           }
         },

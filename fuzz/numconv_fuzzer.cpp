@@ -73,10 +73,10 @@ IntegerForm SplitInteger(std::string_view text) {
 }
 
 void CheckInteger(std::string_view text) {
-  rt::IntConversion result;
+  rt::detail::IntConversion result;
   {
     fuzz::FloatTraps traps;
-    result = rt::ParseInteger(text);
+    result = rt::detail::ParseInteger(text);
   }
   const int length = static_cast<int>(text.size());
   Require(result.errorPos >= 0 && result.errorPos <= length + 1,
@@ -169,10 +169,10 @@ RealForm ScanReal(std::string_view text) {
 constexpr int kExponentLimit = 4933;
 
 void CheckReal(std::string_view text) {
-  rt::RealConversion result;
+  rt::detail::RealConversion result;
   {
     fuzz::FloatTraps traps;
-    result = rt::ParseReal(text);
+    result = rt::detail::ParseReal(text);
   }
   const int length = static_cast<int>(text.size());
   Require(result.errorPos >= 0 && result.errorPos <= length + 1,
@@ -222,8 +222,8 @@ void CheckIntegerRoundTrip(const std::uint8_t* data, std::size_t size) {
   std::uint32_t bits = 0;
   std::memcpy(&bits, data, std::min<std::size_t>(size, sizeof bits));
   const auto value = static_cast<std::int32_t>(bits);
-  const rt::ItemText item = rt::IntegerText(value);
-  const rt::IntConversion back = rt::ParseInteger(item.view());
+  const rt::detail::ItemText item = rt::detail::IntegerText(value);
+  const rt::detail::IntConversion back = rt::detail::ParseInteger(item.view());
   Require(back.errorPos == 0 && back.value == value,
           "the text of an integer converts back to it", item.view());
 }

@@ -38,12 +38,12 @@ using fuzz::Require;
 
 // The formatter's tolerance below a power of ten, by kind (a little below
 // 1e-15 and 1e-16).
-long double ToleranceOf(rt::RealKind kind) {
-  return kind == rt::RealKind::Double ? 1e-15L : 1e-16L;
+long double ToleranceOf(rt::detail::RealKind kind) {
+  return kind == rt::detail::RealKind::Double ? 1e-15L : 1e-16L;
 }
 
-int SignificantDigits(rt::RealKind kind) {
-  return kind == rt::RealKind::Double ? 16 : 17;
+int SignificantDigits(rt::detail::RealKind kind) {
+  return kind == rt::detail::RealKind::Double ? 16 : 17;
 }
 
 // A width or a decimal count: mostly small values around the interesting
@@ -51,7 +51,7 @@ int SignificantDigits(rt::RealKind kind) {
 int FieldValue(FuzzedDataProvider& provider) {
   switch (provider.ConsumeIntegralInRange(0, 3)) {
     case 0:
-      return rt::kUnset;
+      return rt::detail::kUnset;
     case 1:
       return provider.ConsumeIntegral<int>();
     default:
@@ -114,15 +114,16 @@ bool IsPowerOfTen(std::string_view body) {
   return seenOne;
 }
 
-void CheckText(long double value, int width, int decimals, rt::RealKind kind) {
-  rt::ItemText item;
+void CheckText(long double value, int width, int decimals,
+               rt::detail::RealKind kind) {
+  rt::detail::ItemText item;
   {
     fuzz::FloatTraps traps;
-    item = rt::RealText(value, width, decimals, kind);
+    item = rt::detail::RealText(value, width, decimals, kind);
   }
   const std::string_view text = item.view();
   Require(text.size() <= 255, "a real's text is at most 255 characters", text);
-  if (width != rt::kUnset && width > 0) {
+  if (width != rt::detail::kUnset && width > 0) {
     Require(text.size() >= std::min(width, 255) * 1u,
             "a real's text fills its width", text);
   }
@@ -169,12 +170,13 @@ void CheckText(long double value, int width, int decimals, rt::RealKind kind) {
 // The 17-digit exponent form of a 64-bit value reads back to it.
 void CheckRoundTrip(double value, int width) {
   if (!std::isfinite(value)) return;
-  const rt::ItemText item = rt::RealText(static_cast<long double>(value), width,
-                                         rt::kUnset, rt::RealKind::Extended);
-  rt::RealConversion back;
+  const rt::detail::ItemText item =
+      rt::detail::RealText(static_cast<long double>(value), width,
+                           rt::detail::kUnset, rt::detail::RealKind::Extended);
+  rt::detail::RealConversion back;
   {
     fuzz::FloatTraps traps;
-    back = rt::ParseReal(item.view());
+    back = rt::detail::ParseReal(item.view());
   }
   Require(back.errorPos == 0 && !back.overflow,
           "the 17-digit form of a real converts back", item.view());
@@ -205,12 +207,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   const int width = FieldValue(provider);
   const int decimals = FieldValue(provider);
-  const rt::RealKind kind =
-      provider.ConsumeBool() ? rt::RealKind::Extended : rt::RealKind::Double;
+  const rt::detail::RealKind kind = provider.ConsumeBool()
+                                        ? rt::detail::RealKind::Extended
+                                        : rt::detail::RealKind::Double;
   CheckText(value, width, decimals, kind);
   if (!extendedValue) {
     CheckRoundTrip(narrow, provider.ConsumeBool()
-                               ? rt::kUnset
+                               ? rt::detail::kUnset
                                : provider.ConsumeIntegralInRange(25, 255));
   }
   return 0;

@@ -17,11 +17,11 @@ struct Array {
   static constexpr std::int64_t High = Hi;
 
   [[gnu::always_inline]] T& operator[](std::int64_t i) {
-    IndexCheck(i, Lo, Hi);
+    detail::IndexCheck(i, Lo, Hi);
     return elements[i - Lo];
   }
   [[gnu::always_inline]] const T& operator[](std::int64_t i) const {
-    IndexCheck(i, Lo, Hi);
+    detail::IndexCheck(i, Lo, Hi);
     return elements[i - Lo];
   }
 

@@ -37,12 +37,12 @@ bool UnsignedWithPrefix(std::string_view s) {
 }  // namespace
 
 void Val(std::string_view s, std::int32_t& value, std::int16_t& code) {
-  const IntConversion r = ParseInteger(s);
+  const detail::IntConversion r = detail::ParseInteger(s);
   value = r.value;
   code = static_cast<std::int16_t>(r.errorPos);
 }
 
-Val16 ConvertVal16(std::string_view s) {
+detail::Val16 detail::ConvertVal16(std::string_view s) {
   const IntConversion r = ParseInteger(s);
   return {r.value, static_cast<std::int16_t>(r.errorPos),
           r.errorPos == 0 && UnsignedWithPrefix(s)};

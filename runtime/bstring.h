@@ -11,7 +11,6 @@
 
 #include "runtime/cp852.h"
 #include "runtime/system.h"
-#include "runtime/textfile.h"
 
 namespace rt {
 
@@ -26,7 +25,7 @@ class String {
   // Assignment from any text keeps its first N characters.
   String(std::string_view s) { Assign(s); }
   template <std::size_t M>
-  String(const Cp852Text<M>& s) { Assign(s.view()); }
+  String(const detail::Cp852Text<M>& s) { Assign(s.view()); }
   template <std::size_t M>
   String(const String<M>& s) { Assign(s.view()); }
   String(const char* s) { Assign(s); }
@@ -39,7 +38,7 @@ class String {
   template <std::size_t M>
   String& operator=(const String<M>& s) { return Assign(s.view()); }
   template <std::size_t M>
-  String& operator=(const Cp852Text<M>& s) { return Assign(s.view()); }
+  String& operator=(const detail::Cp852Text<M>& s) { return Assign(s.view()); }
   String& operator=(std::string_view s) { return Assign(s); }
   String& operator=(const char* s) { return Assign(s); }
   String& operator=(char c) { return Assign({&c, 1}); }
@@ -55,11 +54,11 @@ class String {
   // Position 0 is the length byte itself: writing a character there sets the
   // length. Positions beyond the capacity fail the range check.
   [[gnu::always_inline]] char& operator[](std::int64_t i) {
-    IndexCheck(i, 0, static_cast<std::int64_t>(N));
+    detail::IndexCheck(i, 0, static_cast<std::int64_t>(N));
     return reinterpret_cast<char*>(bytes_)[i];
   }
   [[gnu::always_inline]] char operator[](std::int64_t i) const {
-    IndexCheck(i, 0, static_cast<std::int64_t>(N));
+    detail::IndexCheck(i, 0, static_cast<std::int64_t>(N));
     return static_cast<char>(bytes_[i]);
   }
 
@@ -122,18 +121,14 @@ ShortString operator+(const String<N>& a, const T& b) {
   return Concat(a, String<255>(b));
 }
 
-// Reading a string: the rest of the current line, at most N characters.
-template <std::size_t N>
-void ReadItem(Text& f, String<N>& s) {
-  s.SetLength(ReadString(f, s.Chars(), N));
-}
-
 // String-to-integer conversion into a 16-bit or 32-bit variable: `code` is 0
 // on success or the 1-based position of the offending character, and the
 // value is then 0. A 16-bit decimal value outside -32768..32767 fails the
 // range check; one written with a base prefix and no "-" keeps its low 16
 // bits ($FFFF is -1).
 void Val(std::string_view s, std::int32_t& value, std::int16_t& code);
+
+namespace detail {
 
 // The conversion for a 16-bit destination before the store: whether the
 // value keeps only its low 16 bits (a base prefix and no "-").
@@ -144,10 +139,12 @@ struct Val16 {
 };
 Val16 ConvertVal16(std::string_view s);
 
+}  // namespace detail
+
 // The range check is made at the store, in the caller.
 [[gnu::always_inline]] inline void Val(std::string_view s, std::int16_t& value,
                                        std::int16_t& code) {
-  const Val16 r = ConvertVal16(s);
+  const detail::Val16 r = detail::ConvertVal16(s);
   code = r.code;
   value = r.lowBits
               ? static_cast<std::int16_t>(static_cast<std::uint16_t>(r.value))

@@ -206,7 +206,6 @@ TEST_F(StringInput, AReadStopsAtTheCapacityOrAtTheLineEnd) {
     EXPECT_EQ(Str(first), c.first);
     EXPECT_EQ(Str(next), c.next);
     EXPECT_EQ(InOutRes, 0);
-    TearDown();
   }
 }
 
@@ -224,17 +223,17 @@ TEST_F(StringInput, APendingErrorLeavesTheStringEmptyAndTheLineUnread) {
   Open("text\r\n");
   String<10> s = "old";
   InOutRes = 106;
-  ReadItem(f_, s);
+  detail::ReadItem(f_, s);
   EXPECT_EQ(Str(s), "");
   InOutRes = 0;
-  ReadItem(f_, s);
+  detail::ReadItem(f_, s);
   EXPECT_EQ(Str(s), "text");
 }
 
 TEST_F(StringInput, AWholeLineOf255CharactersFits) {
   Open(std::string(300, 'a') + "\r\n");
   ShortString s;
-  ReadItem(f_, s);
+  detail::ReadItem(f_, s);
   EXPECT_EQ(Length(s), 255);
   EXPECT_EQ(Str(s), std::string(255, 'a'));
 }

@@ -80,6 +80,8 @@ consteval std::size_t EncodedLength(std::string_view utf8) {
 
 }  // namespace cp852
 
+namespace detail {
+
 // A code page 852 string of fixed length, made at compile time.
 template <std::size_t Len>
 struct Cp852Text {
@@ -88,11 +90,13 @@ struct Cp852Text {
   constexpr operator std::string_view() const { return view(); }
 };
 
+}  // namespace detail
+
 template <cp852::Utf8Literal S>
 consteval auto operator""_cp() {
   constexpr std::size_t len = cp852::EncodedLength(S.view());
   static_assert(len <= 255, "a literal holds at most 255 characters");
-  Cp852Text<len> out;
+  detail::Cp852Text<len> out;
   std::size_t i = 0;
   for (std::size_t n = 0; n < len; ++n) {
     const int b = cp852::FromUnicode(cp852::DecodeUtf8(S.view(), i));

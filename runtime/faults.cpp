@@ -2,32 +2,33 @@
 
 #include <algorithm>
 
+#include "runtime/errors.h"
 #include "runtime/report.h"
 #include "runtime/system.h"
 
-namespace rt {
+namespace rt::detail {
 
 std::uint16_t FaultCode(platform::FaultKind kind) {
   using platform::FaultKind;
   switch (kind) {
-    case FaultKind::AccessViolation: return 216;
-    case FaultKind::IllegalInstruction: return 216;
-    case FaultKind::ArrayBounds: return 201;
-    case FaultKind::FloatDenormal: return 206;
-    case FaultKind::FloatDivideByZero: return 200;
-    case FaultKind::FloatInexact: return 207;
-    case FaultKind::FloatInvalid: return 207;
-    case FaultKind::FloatOverflow: return 205;
-    case FaultKind::FloatStackCheck: return 207;
-    case FaultKind::FloatUnderflow: return 206;
-    case FaultKind::IntDivideByZero: return 200;
-    case FaultKind::IntOverflow: return 215;
-    case FaultKind::PrivilegedInstruction: return 218;
-    case FaultKind::StackOverflow: return 202;
-    case FaultKind::ConsoleInterrupt: return 217;
-    case FaultKind::Other: return 255;
+    case FaultKind::AccessViolation: return kAccessViolation;
+    case FaultKind::IllegalInstruction: return kAccessViolation;
+    case FaultKind::ArrayBounds: return kRangeCheck;
+    case FaultKind::FloatDenormal: return kRealUnderflow;
+    case FaultKind::FloatDivideByZero: return kDivisionByZero;
+    case FaultKind::FloatInexact: return kInvalidRealOperation;
+    case FaultKind::FloatInvalid: return kInvalidRealOperation;
+    case FaultKind::FloatOverflow: return kRealOverflow;
+    case FaultKind::FloatStackCheck: return kInvalidRealOperation;
+    case FaultKind::FloatUnderflow: return kRealUnderflow;
+    case FaultKind::IntDivideByZero: return kDivisionByZero;
+    case FaultKind::IntOverflow: return kIntegerOverflow;
+    case FaultKind::PrivilegedInstruction: return kPrivilegedInstruction;
+    case FaultKind::StackOverflow: return kStackOverflow;
+    case FaultKind::ConsoleInterrupt: return kInterrupted;
+    case FaultKind::Other: return kOtherException;
   }
-  return 255;
+  return kOtherException;
 }
 
 namespace {
@@ -56,4 +57,4 @@ void OnFault(const platform::Fault& fault) {
   RunErrorAt(FaultCode(fault.kind), address, fault.frame, fault.sp);
 }
 
-}  // namespace rt
+}  // namespace rt::detail

@@ -5,7 +5,7 @@
 
 #include "runtime/platform.h"
 
-namespace rt {
+namespace rt::detail {
 
 // The run-time error number of a processor fault.
 std::uint16_t FaultCode(platform::FaultKind kind);
@@ -13,4 +13,4 @@ std::uint16_t FaultCode(platform::FaultKind kind);
 // Stops the program with the fault's run-time error.
 [[noreturn]] void OnFault(const platform::Fault& fault);
 
-}  // namespace rt
+}  // namespace rt::detail

@@ -12,66 +12,68 @@
 
 namespace rt {
 
-inline void Assign(Text& f, std::string_view name) { AssignText(f, name); }
+inline void Assign(Text& f, std::string_view name) {
+  detail::AssignText(f, name);
+}
 
 [[gnu::always_inline]] inline void Reset(Text& f) {
-  OpenText(f, FileMode::Input);
-  IOCheck();
+  detail::OpenText(f, detail::FileMode::Input);
+  detail::IOCheck();
 }
 
 [[gnu::always_inline]] inline void Rewrite(Text& f) {
-  OpenText(f, FileMode::Output);
-  IOCheck();
+  detail::OpenText(f, detail::FileMode::Output);
+  detail::IOCheck();
 }
 
 [[gnu::always_inline]] inline void Close(Text& f) {
-  CloseText(f);
-  IOCheck();
+  detail::CloseText(f);
+  detail::IOCheck();
 }
 
 template <class T>
 void Assign(File<T>& f, std::string_view name) {
-  AssignTyped(f, name);
+  detail::AssignTyped(f, name);
 }
 
 template <class T>
 [[gnu::always_inline]] inline void Reset(File<T>& f) {
-  OpenTyped(f, sizeof(T), false);
-  IOCheck();
+  detail::OpenTyped(f, sizeof(T), false);
+  detail::IOCheck();
 }
 
 template <class T>
 [[gnu::always_inline]] inline void Rewrite(File<T>& f) {
-  OpenTyped(f, sizeof(T), true);
-  IOCheck();
+  detail::OpenTyped(f, sizeof(T), true);
+  detail::IOCheck();
 }
 
 template <class T>
 [[gnu::always_inline]] inline void Close(File<T>& f) {
-  CloseTyped(f);
-  IOCheck();
+  detail::CloseTyped(f);
+  detail::IOCheck();
 }
 
 template <class T>
 [[gnu::always_inline]] inline bool Eof(File<T>& f) {
-  const bool end = EofTyped(f);
-  IOCheck();
+  const bool end = detail::EofTyped(f);
+  detail::IOCheck();
   return end;
 }
 
 template <class T>
 [[gnu::always_inline]] inline void Read(File<T>& f, T& element) {
   static_assert(std::is_trivially_copyable_v<T>);
-  ReadElement(f, &element);
-  IOCheck();
+  detail::ReadElement(f, &element);
+  detail::IOCheck();
 }
 
 template <class T>
 [[gnu::always_inline]] inline void Write(File<T>& f,
                                          const std::type_identity_t<T>& element) {
   static_assert(std::is_trivially_copyable_v<T>);
-  WriteElement(f, &element);
-  IOCheck();
+  detail::WriteElement(f, &element);
+  detail::IOCheck();
 }
 
 }  // namespace rt

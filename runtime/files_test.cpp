@@ -12,10 +12,13 @@
 
 #include "runtime/system.h"
 #include "runtime/textfile.h"
+#include "runtime/textitems.h"
 #include "runtime/typedfile.h"
 
 namespace rt {
 namespace {
+
+using namespace detail;
 
 namespace fs = std::filesystem;
 
@@ -291,13 +294,6 @@ TEST_F(Files, TheEndOfTheProgramKeepsTextOfFilesLeftOpen) {
   EXPECT_EQ(Get("open.txt"), "written before the stop\r\n");
   CloseText(f);
   EXPECT_EQ(Get("open.txt"), "written before the stop\r\n");
-}
-
-TEST(IOErrorCodes, OperatingSystemCodesAreMapped) {
-  const std::pair<std::uint16_t, std::uint16_t> cases[] = {
-      {2, 2}, {3, 3}, {5, 5}, {18, 18}, {19, 150}, {21, 152}, {31, 162},
-      {32, 5}, {145, 5}, {183, 5}, {87, 87}, {123, 123}};
-  for (auto [os, code] : cases) EXPECT_EQ(IOErrorCode(os), code) << os;
 }
 
 }  // namespace

@@ -9,26 +9,30 @@
 #include <string_view>
 #include <type_traits>
 
+#include "runtime/bstring.h"
 #include "runtime/real.h"
 #include "runtime/realfmt.h"
 #include "runtime/system.h"
 #include "runtime/textfile.h"
+#include "runtime/textitems.h"
 
 namespace rt {
 
-// An item written in a field: Field(x, 6) is x right-aligned in 6 columns;
-// Field(r, 6, 1) is the real r with 1 decimal in 6 columns.
+// A 16-bit variable read without range checking: it keeps the low 16 bits
+// of the value read (40000 becomes -25536).
+struct NoRangeCheck {
+  std::int16_t& variable;
+};
+
+namespace detail {
+
+// An item written in a field.
 template <class T>
 struct Formatted {
   const T& value;
   int width;
   int decimals;
 };
-
-template <class T>
-Formatted<T> Field(const T& value, int width, int decimals = kUnset) {
-  return {value, width, decimals};
-}
 
 template <class T>
 void WriteItem(Text& f, const T& v, int width, int decimals) {
@@ -67,37 +71,6 @@ void WriteItem(Text& f, const Formatted<T>& item) {
   WriteItem(f, item.value, item.width, item.decimals);
 }
 
-template <class... Items>
-[[gnu::always_inline]] inline void Write(Text& f, const Items&... items) {
-  ((WriteItem(f, items), IOCheck()), ...);
-  EndStatement(f);
-  IOCheck();
-}
-
-template <class... Items>
-[[gnu::always_inline]] inline void Write(const Items&... items) {
-  Write(Output, items...);
-}
-
-template <class... Items>
-[[gnu::always_inline]] inline void WriteLn(Text& f, const Items&... items) {
-  ((WriteItem(f, items), IOCheck()), ...);
-  WriteLineEnd(f);
-  EndStatement(f);
-  IOCheck();
-}
-
-template <class... Items>
-[[gnu::always_inline]] inline void WriteLn(const Items&... items) {
-  WriteLn(Output, items...);
-}
-
-// A 16-bit variable read without range checking: it keeps the low 16 bits
-// of the value read (40000 becomes -25536).
-struct NoRangeCheck {
-  std::int16_t& variable;
-};
-
 // Reading one variable; a 16-bit integer is range-checked when stored.
 inline void ReadItem(Text& f, std::int32_t& v) { v = ReadInteger(f); }
 inline void ReadItem(Text& f, char& v) { v = ReadChar(f); }
@@ -119,9 +92,50 @@ inline void ReadItem(Text& f, NoRangeCheck v) {
   v = value;
 }
 
+// Reading a string: the rest of the current line, at most N characters.
+template <std::size_t N>
+void ReadItem(Text& f, String<N>& s) {
+  s.SetLength(ReadString(f, s.Chars(), N));
+}
+
+}  // namespace detail
+
+// An item written in a field: Field(x, 6) is x right-aligned in 6 columns;
+// Field(r, 6, 1) is the real r with 1 decimal in 6 columns.
+template <class T>
+detail::Formatted<T> Field(const T& value, int width,
+                           int decimals = detail::kUnset) {
+  return {value, width, decimals};
+}
+
+template <class... Items>
+[[gnu::always_inline]] inline void Write(Text& f, const Items&... items) {
+  ((detail::WriteItem(f, items), detail::IOCheck()), ...);
+  detail::EndStatement(f);
+  detail::IOCheck();
+}
+
+template <class... Items>
+[[gnu::always_inline]] inline void Write(const Items&... items) {
+  Write(Output, items...);
+}
+
+template <class... Items>
+[[gnu::always_inline]] inline void WriteLn(Text& f, const Items&... items) {
+  ((detail::WriteItem(f, items), detail::IOCheck()), ...);
+  detail::WriteLineEnd(f);
+  detail::EndStatement(f);
+  detail::IOCheck();
+}
+
+template <class... Items>
+[[gnu::always_inline]] inline void WriteLn(const Items&... items) {
+  WriteLn(Output, items...);
+}
+
 template <class... Vars>
 [[gnu::always_inline]] inline void Read(Text& f, Vars&&... vars) {
-  ((ReadItem(f, vars), IOCheck()), ...);
+  ((detail::ReadItem(f, vars), detail::IOCheck()), ...);
 }
 
 template <class... Vars>
@@ -131,9 +145,9 @@ template <class... Vars>
 
 template <class... Vars>
 [[gnu::always_inline]] inline void ReadLn(Text& f, Vars&&... vars) {
-  ((ReadItem(f, vars), IOCheck()), ...);
-  ReadLineEnd(f);
-  IOCheck();
+  ((detail::ReadItem(f, vars), detail::IOCheck()), ...);
+  detail::ReadLineEnd(f);
+  detail::IOCheck();
 }
 
 template <class... Vars>
@@ -144,8 +158,8 @@ template <class... Vars>
 // The end test of a text file (of Input when none is named), followed by
 // the I/O check.
 [[gnu::always_inline]] inline bool Eof(Text& f = Input) {
-  const bool end = EofText(f);
-  IOCheck();
+  const bool end = detail::EofText(f);
+  detail::IOCheck();
   return end;
 }
 

@@ -10,7 +10,7 @@
 #include <cfloat>
 #include <cstring>
 
-namespace rt {
+namespace rt::detail {
 namespace {
 
 static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) >= 10,
@@ -322,4 +322,4 @@ RealConversion ParseReal(std::string_view text) {
   return result;
 }
 
-}  // namespace rt
+}  // namespace rt::detail

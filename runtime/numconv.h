@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace rt {
+namespace rt::detail {
 
 // A conversion result: errorPos is 0 on success, otherwise the 1-based
 // position of the offending character (one past the end when the text ends
@@ -30,4 +30,4 @@ IntConversion ParseInteger(std::string_view text);
 // optional exponent; computed step by step in 80-bit arithmetic.
 RealConversion ParseReal(std::string_view text);
 
-}  // namespace rt
+}  // namespace rt::detail

@@ -12,6 +12,8 @@
 namespace rt {
 namespace {
 
+using namespace detail;
+
 TEST(ParseInteger, Accepted) {
   const struct {
     const char* text;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "runtime/errors.h"
+
 namespace rt {
 
 namespace {
@@ -26,12 +28,10 @@ bool TypeDescriptor::IsKnown(const TypeDescriptor* identity) {
   return false;
 }
 
-void CheckObject(const Object* instance) {
+void detail::CheckObject(const Object* instance) {
   if (instance != nullptr && TypeDescriptor::IsKnown(TypeOf(*instance)))
     return;
-  // Reported at the return address into the routine that made the check.
-  RunErrorAt(210, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)),
-             *static_cast<const std::uintptr_t*>(__builtin_frame_address(0)));
+  RT_FAIL_AT_CALLER(detail::kObjectCheck);
 }
 
 }  // namespace rt

@@ -31,10 +31,9 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
 #include <type_traits>
 
-#include "runtime/platform.h"
+#include "runtime/heap.h"
 #include "runtime/system.h"
 
 namespace rt {
@@ -109,20 +108,24 @@ struct IdentityAccess {
 };
 }  // namespace detail
 
+namespace detail {
+
 // The type identity of an instance: its type's descriptor, or null when no
 // constructor has run on it.
 inline const TypeDescriptor* TypeOf(const Object& instance) {
-  return detail::IdentityAccess::Get(instance);
+  return IdentityAccess::Get(instance);
 }
 
 // The object check: stops the program with run-time error 210, detected at
 // the caller, when `instance` is nil or has no valid type identity.
 [[gnu::noinline]] void CheckObject(const Object* instance);
 
+}  // namespace detail
+
 // The instance, after the object check; for virtual calls.
 template <class T>
 [[gnu::always_inline]] inline T* Checked(T* instance) {
-  CheckObject(instance);
+  detail::CheckObject(instance);
   return instance;
 }
 
@@ -143,9 +146,7 @@ template <class T, class C, class... P>
   requires std::is_base_of_v<C, T>
 [[gnu::always_inline]] inline T* New(void (C::*constructor)(P...),
                                      std::type_identity_t<P>... args) {
-  void* memory = platform::AllocateZeroed(sizeof(T));
-  if (memory == nullptr) [[unlikely]] HeapError();
-  T* instance = new (memory) T();
+  T* instance = detail::NewZeroed<T>();
   detail::IdentityAccess::Set(*instance, &T::TYPE);
   (instance->*constructor)(args...);
   return instance;
@@ -158,10 +159,10 @@ template <class T, class C>
   requires std::is_base_of_v<C, T>
 [[gnu::always_inline]] inline void Dispose(T* instance,
                                            void (C::*destructor)()) {
-  CheckObject(instance);
+  detail::CheckObject(instance);
   (instance->*destructor)();
   detail::IdentityAccess::Set(*instance, nullptr);
-  platform::Free(instance);
+  detail::Free(instance);
 }
 
 }  // namespace rt

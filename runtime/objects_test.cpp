@@ -12,6 +12,8 @@
 namespace rt {
 namespace {
 
+using namespace detail;
+
 // A type and its descendant: NAME is static and hidden by the descendant,
 // KIND is virtual and overridden; REPORT, a method of the ancestor, calls
 // both.

@@ -3,14 +3,36 @@
 // signals, time or memory; the rest of the runtime calls these functions.
 //
 // Errors are reported as the Windows-style codes that the run-time error
-// numbers are built from (2 file not found, 5 access denied, 6 bad handle...),
-// so the code above this layer is the same on every operating system.
+// numbers are built from (OsError), so the code above this layer is the same
+// on every operating system.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace rt::platform {
+namespace rt::detail::platform {
+
+// Operating-system error codes, with the numbers of the system the programs
+// were written for: a code that has no run-time error of its own is reported
+// with this number.
+enum class OsError : std::uint16_t {
+  None = 0,
+  InvalidFunction = 1,  // a pipe or terminal has no position or size
+  FileNotFound = 2,
+  PathNotFound = 3,
+  TooManyOpenFiles = 4,
+  AccessDenied = 5,
+  InvalidHandle = 6,
+  NotEnoughMemory = 8,
+  WriteProtected = 19,  // the first of the codes 19 to 31 (150 to 162)
+  GeneralFailure = 31,  // the last of them
+  SharingViolation = 32,
+  InvalidParameter = 87,
+  DiskFull = 112,
+  InvalidName = 123,
+  DirectoryNotEmpty = 145,
+  AlreadyExists = 183,
+};
 
 using Handle = int;
 inline constexpr Handle kNoHandle = -1;
@@ -31,36 +53,38 @@ void ReserveStandardHandles();
 // written out at the end of every statement.
 bool IsCharDevice(Handle handle);
 
-// The outcome of a read or write: bytes moved, and 0 or an error code.
+// The outcome of a read or write: bytes moved, and the error if any.
 struct IoResult {
   std::size_t bytes = 0;
-  std::uint16_t error = 0;
+  OsError error = OsError::None;
 };
 
-// Reads at most `size` bytes (size >= 2). Zero bytes and no error is the end
-// of input; a pipe whose writer has gone counts as that too. On a terminal a
-// whole line is delivered at a time and its LF arrives as CR LF, as a console
-// hands it over; the end of input typed there (Ctrl+D) stays the end for
-// every later read.
+// Reads at least 1 and at most `size` bytes (size >= 1), waiting for them.
+// Zero bytes and no error is the end of input; a pipe whose writer has gone
+// counts as that too. On a terminal a whole line is delivered at a time and
+// its LF arrives as CR LF, as a console hands it over (a line longer than
+// `size` comes in several reads); the end of input typed there (Ctrl+D)
+// stays the end for every later read.
 IoResult Read(Handle handle, void* buffer, std::size_t size);
 
 // Writes all `size` bytes, retrying after interruptions. Fewer bytes moved
-// than asked means the write failed.
+// than asked means the write failed; a pipe without a reader fails the write
+// (once InstallFaultHandler has run) instead of ending the process.
 IoResult Write(Handle handle, const void* buffer, std::size_t size);
 
 // Files. Names are relative to the current directory; "\" and "/" both
 // separate directories. A file is never shared: opening a file that is
 // already open, here or in another program, fails with 32 (sharing
-// violation). Errors are the Windows codes: 2 file not found, 3 path not
-// found, 4 too many open files, 5 access denied, 19 write-protected...
+// violation). A missing file is FileNotFound, a missing directory on the way
+// PathNotFound, a directory or a file nobody may open that way AccessDenied.
 // Only regular files and devices are data files: a FIFO or a socket is
-// refused with 5 at once instead of waiting for a peer.
+// refused with AccessDenied at once instead of waiting for a peer.
 enum class Access { Read, Write, ReadWrite };
 enum class Creation { OpenExisting, CreateAlways };
 
 struct OpenResult {
   Handle handle = kNoHandle;
-  std::uint16_t error = 0;
+  OsError error = OsError::None;
 };
 
 OpenResult Open(const char* name, Access access, Creation creation);
@@ -69,7 +93,7 @@ void Close(Handle handle);
 
 struct SizeResult {
   std::uint64_t value = 0;
-  std::uint16_t error = 0;
+  OsError error = OsError::None;
 };
 SizeResult FileSize(Handle handle);
 SizeResult FilePosition(Handle handle);
@@ -103,7 +127,9 @@ struct Fault {
 
 // Installs `handler` for processor faults and the console interrupt (Ctrl+C).
 // The handler runs on a stack of its own, so it works after a stack
-// overflow too, and must not return.
+// overflow too, and must not return. It also sets writes to a pipe whose
+// reader has gone to fail with an error (SIGPIPE ignored) rather than end the
+// process, so that the runtime reports them as failed writes.
 using FaultHandler = void (*)(const Fault& fault);
 void InstallFaultHandler(FaultHandler handler);
 
@@ -137,4 +163,4 @@ std::uint32_t TickCount();
 // Ends the process at once with the exit code; nothing else is written out.
 [[noreturn]] void ExitProcess(int code);
 
-}  // namespace rt::platform
+}  // namespace rt::detail::platform

@@ -23,26 +23,27 @@
 extern "C" char __executable_start[];
 extern "C" char etext[];
 
-namespace rt::platform {
+namespace rt::detail::platform {
 namespace {
 
-// Windows-style codes for the errno values a console read or write can meet.
-std::uint16_t MapErrno(int err) {
+// The operating-system codes of the errno values a file or console operation
+// can meet.
+OsError MapErrno(int err) {
   switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: return 5;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
-    case EROFS: return 19;           // write-protected
-    case EBUSY: case ETXTBSY: return 32;  // in use
+    case ENOENT: return OsError::FileNotFound;
+    case ENOTDIR: return OsError::PathNotFound;
+    case EMFILE: case ENFILE: return OsError::TooManyOpenFiles;
+    case EACCES: case EPERM: case EISDIR: return OsError::AccessDenied;
+    case EBADF: return OsError::InvalidHandle;
+    case ENOMEM: return OsError::NotEnoughMemory;
+    case EROFS: return OsError::WriteProtected;
+    case EBUSY: case ETXTBSY: return OsError::SharingViolation;
     // A file grown to the size limit is as full as the disk.
-    case ENOSPC: case EDQUOT: case EFBIG: return 112;  // disk full
-    case EINVAL: return 87;
-    case ESPIPE: return 1;  // a pipe or terminal has no position or size
-    case ENAMETOOLONG: case ELOOP: return 123;  // bad name
-    default: return 31;  // general failure
+    case ENOSPC: case EDQUOT: case EFBIG: return OsError::DiskFull;
+    case EINVAL: return OsError::InvalidParameter;
+    case ESPIPE: return OsError::InvalidFunction;
+    case ENAMETOOLONG: case ELOOP: return OsError::InvalidName;
+    default: return OsError::GeneralFailure;
   }
 }
 
@@ -84,7 +85,7 @@ IoResult ReadTerminal(Handle handle, char* out, std::size_t size) {
     terminalInput.pendingStart = 0;
     terminalInput.pendingEnd = n;
   }
-  return {TakePending(out, size), 0};
+  return {TakePending(out, size), OsError::None};
 }
 
 std::uintptr_t stackTop = 0;
@@ -165,12 +166,14 @@ std::string NativePath(const char* name) {
 }
 
 // ENOENT names both a missing file and a missing directory on the way.
-std::uint16_t MissingCode(const std::string& path) {
+OsError MissingCode(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return 2;
+  if (slash == std::string::npos || slash == 0) return OsError::FileNotFound;
   struct stat st;
   const std::string dir = path.substr(0, slash);
-  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 2 : 3;
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+             ? OsError::FileNotFound
+             : OsError::PathNotFound;
 }
 
 // A file's permission bits hold for every user, as file attributes do on
@@ -364,8 +367,7 @@ IoResult Read(Handle handle, void* buffer, std::size_t size) {
   ssize_t got;
   do got = ::read(handle, out, size);
   while (got < 0 && errno == EINTR);
-  if (got >= 0) return {static_cast<std::size_t>(got), 0};
-  if (errno == EPIPE) return {};
+  if (got >= 0) return {static_cast<std::size_t>(got), OsError::None};
   return {0, MapErrno(errno)};
 }
 
@@ -375,15 +377,16 @@ IoResult Write(Handle handle, const void* buffer, std::size_t size) {
   while (done < size) {
     const ssize_t put = ::write(handle, data + done, size - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return {done, put < 0 ? MapErrno(errno) : std::uint16_t{0}};
+    if (put <= 0) return {done, put < 0 ? MapErrno(errno) : OsError::None};
     done += static_cast<std::size_t>(put);
   }
-  return {done, 0};
+  return {done, OsError::None};
 }
 
 OpenResult Open(const char* name, Access access, Creation creation) {
   const std::string path = NativePath(name);
-  if (Denied(path, access) || NamesPeerFile(path)) return {kNoHandle, 5};
+  if (Denied(path, access) || NamesPeerFile(path))
+    return {kNoHandle, OsError::AccessDenied};
   int flags = O_CLOEXEC | O_NONBLOCK | (access == Access::Read    ? O_RDONLY
                            : access == Access::Write ? O_WRONLY
                                                      : O_RDWR);
@@ -391,20 +394,20 @@ OpenResult Open(const char* name, Access access, Creation creation) {
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0)
     return {kNoHandle, errno == ENOENT ? MissingCode(path) : MapErrno(errno)};
-  std::uint16_t error = 0;
-  if (IsDirectory(fd) || IsPeerFile(fd)) error = 5;
-  else if (!LockFile(fd)) error = 32;
+  OsError error = OsError::None;
+  if (IsDirectory(fd) || IsPeerFile(fd)) error = OsError::AccessDenied;
+  else if (!LockFile(fd)) error = OsError::SharingViolation;
   // Emptying waits until the file is ours, so that a refused open never
   // destroys the content of a file another holder is using.
   else if (creation == Creation::CreateAlways && !EmptyOrDevice(fd) &&
            ::ftruncate(fd, 0) != 0)
     error = MapErrno(errno);
-  if (error != 0) {
+  if (error != OsError::None) {
     ::close(fd);
     return {kNoHandle, error};
   }
   ClearNonBlocking(fd);
-  return {fd, 0};
+  return {fd, OsError::None};
 }
 
 void Close(Handle handle) {
@@ -414,13 +417,13 @@ void Close(Handle handle) {
 SizeResult FileSize(Handle handle) {
   struct stat st;
   if (::fstat(handle, &st) != 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(st.st_size), 0};
+  return {static_cast<std::uint64_t>(st.st_size), OsError::None};
 }
 
 SizeResult FilePosition(Handle handle) {
   const off_t pos = ::lseek(handle, 0, SEEK_CUR);
   if (pos < 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(pos), 0};
+  return {static_cast<std::uint64_t>(pos), OsError::None};
 }
 
 void InstallFaultHandler(FaultHandler handler) {
@@ -439,7 +442,8 @@ void InstallFaultHandler(FaultHandler handler) {
   sigfillset(&sa.sa_mask);
   for (int sig : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT})
     ::sigaction(sig, &sa, nullptr);
-  // A reader that went away makes a write fail instead of killing us.
+  // A reader that went away makes a write fail (EPIPE) instead of ending
+  // the process, as the contract of Write says.
   ::signal(SIGPIPE, SIG_IGN);
   // So does a write beyond the file-size limit (EFBIG).
   ::signal(SIGXFSZ, SIG_IGN);
@@ -502,4 +506,4 @@ std::uint32_t TickCount() {
 
 void ExitProcess(int code) { ::_exit(code & 0xFF); }
 
-}  // namespace rt::platform
+}  // namespace rt::detail::platform

@@ -62,7 +62,7 @@ std::uint32_t NextWord() {
 }  // namespace
 
 void Randomize() {
-  RandSeed = static_cast<std::int32_t>(platform::TickCount());
+  RandSeed = static_cast<std::int32_t>(detail::platform::TickCount());
 }
 
 std::int32_t Random(std::int32_t l) {

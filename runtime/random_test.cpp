@@ -11,6 +11,8 @@
 namespace rt {
 namespace {
 
+using namespace detail;
+
 // The drawn word itself: a real draw is that word times 2^-32, exactly.
 std::uint32_t Word() {
   return static_cast<std::uint32_t>(Random() * 4294967296.0L);

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace rt {
+namespace rt::detail {
 namespace {
 
 static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) >= 10,
@@ -233,7 +233,7 @@ class Digits {
 };
 
 // The text of an item before the blank fill. Never longer than 255.
-class Text {
+class ItemBuilder {
  public:
   void Add(char c) {
     if (length_ < kMaxItemLength) chars_[length_++] = c;
@@ -273,10 +273,10 @@ ItemText Filled(std::string_view text, int width) {
 // The same for a formatted text. A short text in a narrow field, the usual
 // case, is moved in blocks of fixed size, which compile to a few register
 // moves instead of library calls; what lands past the text does not count.
-ItemText Filled(const Text& text, int width) {
+ItemText Filled(const ItemBuilder& text, int width) {
   constexpr std::size_t kMaxBlanks = 32;
   constexpr std::size_t kBlock = 64;
-  static_assert(kBlock <= Text::kBufferSize &&
+  static_assert(kBlock <= ItemBuilder::kBufferSize &&
                 kMaxBlanks + kBlock <= sizeof(ItemText::chars));
   const std::size_t length = text.length();
   const std::size_t blanks = BlanksFor(length, width);
@@ -376,7 +376,7 @@ void AppendFractionDigits(long double a, int integerCount, long double limit,
 
 // "E", the exponent's sign and its magnitude with leading zeros up to the
 // given number of digits.
-void AddExponent(Text& text, int exponent, int minDigits) {
+void AddExponent(ItemBuilder& text, int exponent, int minDigits) {
   text.Add('E');
   text.Add(exponent < 0 ? '-' : '+');
   const int magnitude = exponent < 0 ? -exponent : exponent;
@@ -389,7 +389,7 @@ void AddExponent(Text& text, int exponent, int minDigits) {
 }
 
 // d.ddddE+xxx with the sign position (blank or "-") in front.
-void LayOutExponentForm(Text& text, bool negative, const Digits& digits,
+void LayOutExponentForm(ItemBuilder& text, bool negative, const Digits& digits,
                         int exponent, int exponentDigits) {
   text.Add(negative ? '-' : ' ');
   text.Add(digits.At(0));
@@ -400,7 +400,7 @@ void LayOutExponentForm(Text& text, bool negative, const Digits& digits,
 
 // Exactly `decimals` places after the point; the digits are shifted by the
 // exponent, with "0" digits supplied on either side as needed.
-void LayOutFixedForm(Text& text, bool negative, const Digits& digits,
+void LayOutFixedForm(ItemBuilder& text, bool negative, const Digits& digits,
                      int exponent, int decimals) {
   if (negative) text.Add('-');
   if (exponent >= 0) {
@@ -419,7 +419,7 @@ void LayOutFixedForm(Text& text, bool negative, const Digits& digits,
 }
 
 // The text of a finite value before the blank fill.
-void FiniteText(Text& text, long double value, const ExtendedBits& bits,
+void FiniteText(ItemBuilder& text, long double value, const ExtendedBits& bits,
                 Format format, const KindConstants& constants) {
   const bool negative = (bits.signExponent & kSignBit) != 0;
   // Clearing the sign of a finite value is exact.
@@ -455,7 +455,7 @@ ItemText IntegerText(std::int32_t value) {
     reversed[length++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  Text text;
+  ItemBuilder text;
   if (value < 0) text.Add('-');
   while (length > 0) text.Add(reversed[--length]);
   return Filled(text, 0);
@@ -484,9 +484,9 @@ ItemText RealText(long double value, int width, int decimals, RealKind kind) {
       format.budget = format.width - constants.exponentPart - 2;
     }
   }
-  Text text;
+  ItemBuilder text;
   FiniteText(text, value, bits, format, constants);
   return Filled(text, format.width);
 }
 
-}  // namespace rt
+}  // namespace rt::detail

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace rt {
+namespace rt::detail {
 
 // Which real a value was before it was widened: a 64-bit double or an 80-bit
 // x87 extended value. It decides the digit count and the exponent width.
@@ -31,4 +31,4 @@ ItemText IntegerText(std::int32_t value);
 // value must be passed widened exactly (static_cast<long double>).
 ItemText RealText(long double value, int width, int decimals, RealKind kind);
 
-}  // namespace rt
+}  // namespace rt::detail

@@ -12,6 +12,8 @@
 namespace rt {
 namespace {
 
+using namespace detail;
+
 constexpr RealKind kDouble = RealKind::Double;
 constexpr RealKind kExtended = RealKind::Extended;
 

@@ -14,6 +14,8 @@
 namespace rt {
 namespace {
 
+using namespace detail;
+
 // A 64-bit real as the programs hold it, widened exactly.
 long double Dbl(double value) { return static_cast<long double>(value); }
 

@@ -1,8 +1,9 @@
 #include "runtime/report.h"
 
 #include "runtime/platform.h"
+#include "runtime/textitems.h"
 
-namespace rt {
+namespace rt::detail {
 
 std::size_t WalkFrames(std::uintptr_t frame, std::uintptr_t stackLow,
                        std::uintptr_t stackHigh, std::uintptr_t* out,
@@ -60,4 +61,4 @@ void WriteReport(Text& f, std::uint16_t code, std::uintptr_t address,
   EndStatement(f);
 }
 
-}  // namespace rt
+}  // namespace rt::detail

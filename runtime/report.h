@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/realfmt.h"
 #include "runtime/textfile.h"
 
-namespace rt {
+namespace rt::detail {
 
 // Collects the return addresses of the active calls, starting with the frame
 // `frame` and going outwards while the chain stays inside [stackLow,
@@ -31,4 +32,4 @@ void SetLineInfo(LineInfoFunction lineInfo);
 // The 8 upper-case hexadecimal digits of a code address.
 ItemText AddressText(std::uintptr_t address);
 
-}  // namespace rt
+}  // namespace rt::detail

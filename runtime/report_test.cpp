@@ -10,6 +10,8 @@
 namespace rt {
 namespace {
 
+using namespace detail;
+
 // Two addresses inside this executable's code, and one outside it.
 void CodeA() {}
 void CodeB() {}
@@ -65,7 +67,7 @@ TEST(WalkFrames, RespectsTheLimitAndTheStackBounds) {
 TEST(Report, LayoutOfTheReport) {
   testing::CapturedText out;
   const std::uintptr_t callers[] = {0x401300, 0x4a0b0c};
-  WriteReport(out.file, 201, 0x401234, callers, 2);
+  WriteReport(out.file(), 201, 0x401234, callers, 2);
   EXPECT_EQ(out.Written(),
             "Runtime error 201 at $00401234\r\n"
             "  $00401234\r\n"
@@ -76,7 +78,7 @@ TEST(Report, LayoutOfTheReport) {
 
 TEST(Report, WithoutCallers) {
   testing::CapturedText out;
-  WriteReport(out.file, 6, 0xDEADBEEF, nullptr, 0);
+  WriteReport(out.file(), 6, 0xDEADBEEF, nullptr, 0);
   EXPECT_EQ(out.Written(), "Runtime error 6 at $DEADBEEF\r\n  $DEADBEEF\r\n\r\n");
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/system.h"
 
+#include "runtime/errors.h"
 #include "runtime/faults.h"
 #include "runtime/platform.h"
 #include "runtime/report.h"
@@ -7,9 +8,11 @@
 
 namespace rt {
 
+using namespace detail;
+
 std::uint16_t InOutRes = 0;
-std::uint16_t ErrorCode = 0;
-std::uintptr_t ErrorAddr = 0;
+std::uint16_t detail::ErrorCode = 0;
+std::uintptr_t detail::ErrorAddr = 0;
 bool IOChecking = true;
 
 namespace {
@@ -72,7 +75,7 @@ std::uint16_t IOResult() {
   return code;
 }
 
-void StartProgram(const void* entry) {
+void detail::StartProgram(const void* entry) {
   entryFrame = reinterpret_cast<std::uintptr_t>(entry);
   platform::ReserveStandardHandles();
   platform::InstallFaultHandler(OnFault);
@@ -93,11 +96,11 @@ void Halt(int exitCode) {
   // A program that ends well but could not hand over its output has failed
   // as a short write does.
   const bool outputKept = WriteOutFiles();
-  platform::ExitProcess(exitCode == 0 && !outputKept ? 101 : exitCode);
+  platform::ExitProcess(exitCode == 0 && !outputKept ? kDiskWrite : exitCode);
 }
 
-void RunErrorAt(std::uint16_t code, std::uintptr_t address,
-                std::uintptr_t frame, std::uintptr_t stackLow) {
+void detail::RunErrorAt(std::uint16_t code, std::uintptr_t address,
+                        std::uintptr_t frame, std::uintptr_t stackLow) {
   ErrorCode = code;
   ErrorAddr = address;
   errorFrame = frame;
@@ -105,23 +108,17 @@ void RunErrorAt(std::uint16_t code, std::uintptr_t address,
   Halt(code & 0xFF);
 }
 
-// Each helper below is reached from the routine that made the failed check;
-// the error is recorded at the return address into that routine.
-#define RT_FAIL_AT_CALLER(code)                                           \
-  RunErrorAt((code),                                                      \
-             reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)), \
-             *static_cast<const std::uintptr_t*>(__builtin_frame_address(0)))
-
+// Each helper below is reached from the routine that made the failed check.
 void RunError(std::uint16_t code) { RT_FAIL_AT_CALLER(code); }
 
-void IOCheckFailed() { RT_FAIL_AT_CALLER(IOResult()); }
+void detail::IOCheckFailed() { RT_FAIL_AT_CALLER(IOResult()); }
 
-void RangeError() { RT_FAIL_AT_CALLER(201); }
+void detail::RangeError() { RT_FAIL_AT_CALLER(kRangeCheck); }
 
-void OverflowError() { RT_FAIL_AT_CALLER(215); }
+void detail::OverflowError() { RT_FAIL_AT_CALLER(kIntegerOverflow); }
 
-void DivisionByZeroError() { RT_FAIL_AT_CALLER(200); }
+void detail::DivisionByZeroError() { RT_FAIL_AT_CALLER(kDivisionByZero); }
 
-void HeapError() { RT_FAIL_AT_CALLER(203); }
+void detail::HeapError() { RT_FAIL_AT_CALLER(kHeapOverflow); }
 
 }  // namespace rt

@@ -10,10 +10,6 @@ namespace rt {
 // The pending I/O error: 0 when none. While it is set, every file and console
 // operation does nothing.
 extern std::uint16_t InOutRes;
-// The run-time error that ends the program, and where it was detected.
-extern std::uint16_t ErrorCode;
-extern std::uintptr_t ErrorAddr;
-
 // Whether the I/O check after each operation is made. Only a program that
 // handles an I/O failure itself turns it off, around that one operation.
 extern bool IOChecking;
@@ -21,17 +17,23 @@ extern bool IOChecking;
 // Returns the pending I/O error and clears it.
 std::uint16_t IOResult();
 
-// Prepares the processor and the standard files before the main block.
-// `entryFrame` is the frame of the program's entry function: backtraces end
-// there, before the start-up code that called it.
-void StartProgram(const void* entryFrame = nullptr);
-
 // Ends the program with the exit code: the report of a recorded run-time
 // error goes to StdOut, the standard files are written out, the process ends.
 [[noreturn]] void Halt(int exitCode = 0);
 
 // Stops the program with run-time error `code`, detected at the caller.
 [[noreturn, gnu::noinline]] void RunError(std::uint16_t code);
+
+namespace detail {
+
+// The run-time error that ends the program, and where it was detected.
+extern std::uint16_t ErrorCode;
+extern std::uintptr_t ErrorAddr;
+
+// Prepares the processor and the standard files before the main block.
+// `entryFrame` is the frame of the program's entry function: backtraces end
+// there, before the start-up code that called it.
+void StartProgram(const void* entryFrame = nullptr);
 
 // Stops the program with run-time error `code` detected at `address`, the
 // backtrace starting from the frame `frame`; the frames walked lie above
@@ -52,15 +54,6 @@ void StartProgram(const void* entryFrame = nullptr);
   if (InOutRes != 0 && IOChecking) [[unlikely]] IOCheckFailed();
 }
 
-// Range check of a value stored into a narrower integer variable.
-template <class T>
-[[gnu::always_inline]] inline T RangeCheck(std::int64_t value) {
-  if (value < std::numeric_limits<T>::min() ||
-      value > std::numeric_limits<T>::max()) [[unlikely]]
-    RangeError();
-  return static_cast<T>(value);
-}
-
 // Range check of an array index against the array's bounds.
 [[gnu::always_inline]] inline void IndexCheck(std::int64_t index,
                                               std::int64_t low,
@@ -68,23 +61,34 @@ template <class T>
   if (index < low || index > high) [[unlikely]] RangeError();
 }
 
+}  // namespace detail
+
+// Range check of a value stored into a narrower integer variable.
+template <class T>
+[[gnu::always_inline]] inline T RangeCheck(std::int64_t value) {
+  if (value < std::numeric_limits<T>::min() ||
+      value > std::numeric_limits<T>::max()) [[unlikely]]
+    detail::RangeError();
+  return static_cast<T>(value);
+}
+
 // Overflow-checked 32-bit integer arithmetic.
 [[gnu::always_inline]] inline std::int32_t AddChecked(std::int32_t a,
                                                       std::int32_t b) {
   std::int32_t r;
-  if (__builtin_add_overflow(a, b, &r)) [[unlikely]] OverflowError();
+  if (__builtin_add_overflow(a, b, &r)) [[unlikely]] detail::OverflowError();
   return r;
 }
 [[gnu::always_inline]] inline std::int32_t SubChecked(std::int32_t a,
                                                       std::int32_t b) {
   std::int32_t r;
-  if (__builtin_sub_overflow(a, b, &r)) [[unlikely]] OverflowError();
+  if (__builtin_sub_overflow(a, b, &r)) [[unlikely]] detail::OverflowError();
   return r;
 }
 [[gnu::always_inline]] inline std::int32_t MulChecked(std::int32_t a,
                                                       std::int32_t b) {
   std::int32_t r;
-  if (__builtin_mul_overflow(a, b, &r)) [[unlikely]] OverflowError();
+  if (__builtin_mul_overflow(a, b, &r)) [[unlikely]] detail::OverflowError();
   return r;
 }
 
@@ -105,11 +109,11 @@ void ForTo(T& var, std::int32_t first, std::int32_t last, Body body) {
 [[gnu::always_inline]] inline std::int32_t Div(std::int32_t a, std::int32_t b) {
   if (b == 0 || (b == -1 && a == std::numeric_limits<std::int32_t>::min()))
       [[unlikely]]
-    DivisionByZeroError();
+    detail::DivisionByZeroError();
   return a / b;
 }
 [[gnu::always_inline]] inline std::int32_t Mod(std::int32_t a, std::int32_t b) {
-  if (b == 0) [[unlikely]] DivisionByZeroError();
+  if (b == 0) [[unlikely]] detail::DivisionByZeroError();
   return b == -1 ? 0 : a % b;
 }
 

@@ -1,12 +1,10 @@
+// The text-file record: bytes in and out through its buffer, the mode
+// checks, the statement-end flush and the end test.
 #include "runtime/textfile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <csignal>
-
-#include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "runtime/system.h"
@@ -15,249 +13,137 @@
 namespace rt {
 namespace {
 
-// A text file open for input whose handle delivers given bytes and then
-// ends, as redirected standard input does.
-class InputFile : public rt::testing::InputPipeTest {
- protected:
-  std::string ReadStr(std::size_t capacity) {
-    char buf[255];
-    return std::string(buf, ReadString(f_, buf, capacity));
-  }
-};
+using namespace detail;
 
-struct IntCase {
-  const char* input;
-  std::int32_t value;
-  std::uint16_t error;
-};
-
-TEST_F(InputFile, IntegerItems) {
-  const IntCase cases[] = {
-      {"  42  ", 42, 0},      {"+7", 7, 0},          {"-0", 0, 0},
-      {"007", 7, 0},          {"$1F", 31, 0},        {"0x1F", 31, 0},
-      {"0X1f", 31, 0},        {"%101", 5, 0},        {"&17", 15, 0},
-      {"\r\n\r\n 5\r\n", 5, 0}, {"-2147483648", INT32_MIN, 0},
-      {"12abc", 0, 106},      {"1.5", 0, 106},       {"1e3", 0, 106},
-      {"--5", 0, 106},        {"$", 0, 106},         {"0x", 0, 106},
-      {"2147483648", 0, 106}, {"", 0, 0},            {"   \r\n", 0, 0},
-      {"\x1A" "5", 0, 0},
-  };
-  for (const IntCase& c : cases) {
-    SCOPED_TRACE(c.input);
-    Open(c.input);
-    EXPECT_EQ(ReadInteger(f_), c.value);
-    EXPECT_EQ(InOutRes, c.error);
-    TearDown();
-  }
+// Every byte PeekByte shows, taken with SkipByte up to the end.
+std::string Drain(Text& f) {
+  std::string bytes;
+  for (int c; (c = PeekByte(f)) >= 0; SkipByte(f))
+    bytes.push_back(static_cast<char>(c));
+  return bytes;
 }
 
-TEST_F(InputFile, TheBlankAfterANumberStaysForTheNextRead) {
-  Open("3 4\r\n5\r\n");
-  EXPECT_EQ(ReadInteger(f_), 3);
-  EXPECT_EQ(ReadChar(f_), ' ');
-  EXPECT_EQ(ReadInteger(f_), 4);
-  ReadLineEnd(f_);
-  EXPECT_EQ(ReadInteger(f_), 5);
-}
+using InputRecord = rt::testing::InputPipeTest;
 
-TEST_F(InputFile, ReadLnMovesToTheNextLine) {
-  Open("3 4\r\n5\r\n");
-  EXPECT_EQ(ReadInteger(f_), 3);
-  ReadLineEnd(f_);
-  EXPECT_EQ(ReadInteger(f_), 5);
-}
-
-struct RealCase {
-  const char* input;
-  long double value;
-  std::uint16_t error;
-};
-
-TEST_F(InputFile, RealItems) {
-  const RealCase cases[] = {
-      {"3.5", 3.5L, 0},   {"3.", 3, 0},       {".5", 0.5L, 0},
-      {"+.5", 0.5L, 0},   {"1e3", 1000, 0},   {"1E+3", 1000, 0},
-      {"2.5e-2", 0.025L, 0},
-      {"3,5", 0, 106},    {".", 0, 106},      {"e5", 0, 106},
-      {"1e", 0, 106},     {"1e+", 0, 106},    {"1.5x", 0, 106},
-      // At the end: blanks skipped up to the last byte give 0, nothing at
-      // all or a Ctrl+Z gives a malformed number.
-      {" \r\n", 0, 0},    {"", 0, 106},       {"\x1A", 0, 106},
-      {"  \x1A", 0, 106},
-  };
-  for (const RealCase& c : cases) {
-    SCOPED_TRACE(c.input);
-    Open(c.input);
-    const long double v = ReadReal(f_);
-    EXPECT_EQ(InOutRes, c.error);
-    if (c.error == 0) {
-      // The 80-bit computation may differ from the literal in the last bit.
-      EXPECT_NEAR(static_cast<double>(v), static_cast<double>(c.value), 1e-18);
-    }
-    TearDown();
-  }
-}
-
-TEST_F(InputFile, StringStopsAtTheCapacityAndLeavesTheRestOfTheLine) {
-  Open("abcdefghijklmno\r\nnext\r\n");
-  EXPECT_EQ(ReadStr(10), "abcdefghij");
-  ReadLineEnd(f_);
-  EXPECT_EQ(ReadStr(10), "next");
-}
-
-TEST_F(InputFile, StringKeepsBlanksAndStopsAtTheLineEnd) {
-  Open("  two words \r\nx");
-  EXPECT_EQ(ReadStr(255), "  two words ");
-  EXPECT_EQ(ReadStr(255), "");  // a second read on the same line is empty
-  ReadLineEnd(f_);
-  EXPECT_EQ(ReadStr(255), "x");
-  EXPECT_EQ(ReadStr(255), "");  // end of input: empty, no error
+TEST_F(InputRecord, BytesComeThroughEveryRefillInOrder) {
+  // Longer than a pipe holds, and not a multiple of the buffer size.
+  std::string input;
+  for (int i = 0; input.size() < 200 * 1024 + 77; ++i)
+    input += std::to_string(i) + (i % 9 == 0 ? "\r\n" : " ");
+  Open(input);
+  EXPECT_EQ(Drain(f_), input);
+  EXPECT_EQ(PeekByte(f_), -1);  // the end stays the end
   EXPECT_EQ(InOutRes, 0);
 }
 
-TEST_F(InputFile, StringSpanningSeveralRefills) {
-  const std::string line(300, 'q');
-  Open(line + "\r\n");
-  EXPECT_EQ(ReadStr(255), std::string(255, 'q'));
-  EXPECT_EQ(ReadStr(255), std::string(45, 'q'));
+TEST_F(InputRecord, PeekingDoesNotConsume) {
+  Open("ab");
+  EXPECT_EQ(PeekByte(f_), 'a');
+  EXPECT_EQ(PeekByte(f_), 'a');
+  SkipByte(f_);
+  EXPECT_EQ(PeekByte(f_), 'b');
 }
 
-TEST_F(InputFile, CharactersComeOneByOneIncludingLineEnds) {
-  Open("a\r\n\x1A");
-  EXPECT_EQ(ReadChar(f_), 'a');
-  EXPECT_EQ(ReadChar(f_), '\r');
-  EXPECT_EQ(ReadChar(f_), '\n');
-  EXPECT_EQ(ReadChar(f_), kCtrlZ);  // a Ctrl+Z byte in the input
-  EXPECT_EQ(ReadChar(f_), kCtrlZ);  // no byte left
-  EXPECT_EQ(ReadChar(f_), kCtrlZ);
+TEST_F(InputRecord, TheEndIsNoByteLeftOrACtrlZ) {
+  struct Case {
+    std::string input;
+    bool end;
+  };
+  const Case cases[] = {
+      {"", true}, {"\x1A", true}, {"\x1A" "more", true}, {"x", false},
+      {"\r\n", false}, {std::string(1, '\0'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    Open(c.input);
+    EXPECT_EQ(EofText(f_), c.end);
+    EXPECT_EQ(EofText(f_), c.end);  // the test consumes nothing
+    EXPECT_EQ(InOutRes, 0);
+  }
 }
 
-TEST_F(InputFile, LineDiscardEndsAtALoneCrAndStopsBeforeCtrlZ) {
-  Open("one\rtwo\nthree\x1Arest");
-  ReadLineEnd(f_);
-  EXPECT_EQ(ReadStr(255), "two");
-  ReadLineEnd(f_);
-  ReadLineEnd(f_);
-  EXPECT_EQ(ReadChar(f_), kCtrlZ);
-  EXPECT_EQ(ReadChar(f_), 'r');
+TEST_F(InputRecord, ReadingNeedsAFileOpenForInput) {
+  const std::pair<FileMode, std::uint16_t> cases[] = {
+      {FileMode::Input, 0}, {FileMode::Output, 104}, {FileMode::Closed, 103}};
+  for (auto [mode, error] : cases) {
+    Open("1");
+    f_.mode = mode;
+    EXPECT_EQ(ReadyToRead(f_), error == 0);
+    EXPECT_EQ(InOutRes, error);
+    InOutRes = 0;
+  }
 }
 
-TEST_F(InputFile, NothingIsReadWhileAnErrorIsPending) {
-  Open("12 34");
+TEST_F(InputRecord, APendingErrorStopsReadingAndTheEndTestSaysEnd) {
+  Open("12");
   InOutRes = 106;
-  EXPECT_EQ(ReadInteger(f_), 0);
-  EXPECT_EQ(ReadChar(f_), 0);
+  EXPECT_FALSE(ReadyToRead(f_));
+  EXPECT_TRUE(EofText(f_));
+  EXPECT_EQ(InOutRes, 106);
   InOutRes = 0;
-  EXPECT_EQ(ReadInteger(f_), 12);
+  EXPECT_FALSE(EofText(f_));
 }
 
-TEST_F(InputFile, ReadingAFileOpenForOutputOrClosedFails) {
-  Open("1");
-  f_.mode = FileMode::Output;
-  ReadInteger(f_);
-  EXPECT_EQ(InOutRes, 104);
-  InOutRes = 0;
-  f_.mode = FileMode::Closed;
-  ReadLineEnd(f_);
-  EXPECT_EQ(InOutRes, 103);
-}
-
-TEST(RealInput, AnExponentBeyondTheExtendedRangeStopsWithRealOverflow) {
-  EXPECT_EXIT(
-      {
-        Text f;
-        rt::testing::OpenInputPipe(f, "1e5000");
-        ReadReal(f);
-      },
-      ::testing::ExitedWithCode(205), "");
-}
-
-class OutputFile : public ::testing::Test {
+class OutputRecord : public ::testing::Test {
  protected:
   void SetUp() override { InOutRes = 0; }
   void TearDown() override { InOutRes = 0; }
-  std::string Written() { return out_.Written(); }
   rt::testing::CapturedText out_;
-  Text& f_ = out_.file;
+  Text& f_ = out_.file();
 };
 
-TEST_F(OutputFile, FieldsAreRightAlignedAndNeverCut) {
-  WriteString(f_, "Az", 1);
-  WriteString(f_, "Az", 5);
-  WriteString(f_, "x", 0);
-  WriteString(f_, "y", -3);
-  WriteChar(f_, 'c', 3);
-  WriteChar(f_, 'd', 0);
-  WriteInteger(f_, -7, 4);
-  WriteInteger(f_, 12345, 3);
-  WriteInteger(f_, INT32_MIN);
-  WriteLineEnd(f_);
-  EXPECT_EQ(Written(), "Az   Azxy  cd  -712345-2147483648\r\n");
-}
-
-TEST_F(OutputFile, RealsTakeTheirFixedOrDefaultForm) {
-  WriteReal(f_, 1234.567, 12, 2, RealKind::Double);
-  WriteReal(f_, 1.5, kUnset, kUnset, RealKind::Double);
-  EXPECT_EQ(Written(), "     1234.57 1.500000000000000E+000");
-}
-
-TEST_F(OutputFile, NumbersInFieldsAcrossTheBufferEndComeOutWhole) {
-  // Items of varying lengths start at all sorts of positions in the buffer,
-  // so that blanks and digits are split at its end; some fields are
-  // wider than 32 columns.
-  std::string expected;
-  char text[64];
-  for (int i = 0; i < 300; ++i) {
-    const int width = i % 7 == 0 ? 40 : 6;
-    WriteInteger(f_, i * 37, width);
-    WriteReal(f_, i / 8.0, 9, 3, RealKind::Double);
-    WriteInteger(f_, -i);
-    std::snprintf(text, sizeof text, "%*d%9.3f%d", width, i * 37, i / 8.0, -i);
-    expected += text;
-  }
-  EXPECT_EQ(Written(), expected);
-}
-
-TEST_F(OutputFile, LongOutputIsWrittenInFullBuffers) {
+TEST_F(OutputRecord, LongOutputIsWrittenInFullBuffers) {
   const std::string chunk(100, 'x');
-  for (int i = 0; i < 7; ++i) WriteString(f_, chunk);
+  for (int i = 0; i < 7; ++i) PutBytes(f_, chunk.data(), chunk.size());
   EXPECT_EQ(f_.pos, 700 % kTextBufferSize);
-  EXPECT_EQ(Written(), std::string(700, 'x'));
+  const std::string block(1000, 'y');
+  PutBytes(f_, block.data(), block.size());
+  EXPECT_EQ(out_.Written(), std::string(700, 'x') + block);
 }
 
-TEST_F(OutputFile, EndOfStatementWritesOutOnlyForAConsole) {
-  WriteString(f_, "prompt: ");
+TEST_F(OutputRecord, FreeSpaceIsOfferedOnlyWhenItIsThere) {
+  PutBytes(f_, std::string(kTextBufferSize - 10, 'a').data(),
+           kTextBufferSize - 10);
+  EXPECT_EQ(FreeSpace(f_, 11), nullptr);
+  char* space = FreeSpace(f_, 10);
+  ASSERT_NE(space, nullptr);
+  space[0] = 'b';
+  Commit(f_, 1);
+  EXPECT_EQ(out_.Written(), std::string(kTextBufferSize - 10, 'a') + "b");
+}
+
+TEST_F(OutputRecord, EndOfStatementWritesOutOnlyForAConsole) {
+  PutBytes(f_, "prompt: ", 8);
   EndStatement(f_);
   EXPECT_EQ(f_.pos, 8);  // a pipe waits for the buffer to fill
   f_.flushEachStatement = true;
   EndStatement(f_);
   EXPECT_EQ(f_.pos, 0);
-  EXPECT_EQ(Written(), "prompt: ");
+  EXPECT_EQ(out_.Written(), "prompt: ");
 }
 
-TEST_F(OutputFile, WritingAFileOpenForInputOrClosedFails) {
-  f_.mode = FileMode::Input;
-  WriteInteger(f_, 5);
-  EXPECT_EQ(InOutRes, 105);
-  InOutRes = 0;
-  f_.mode = FileMode::Closed;
-  WriteLineEnd(f_);
-  EXPECT_EQ(InOutRes, 103);
-  InOutRes = 0;
-  f_.mode = FileMode::Output;
-  EXPECT_EQ(Written(), "");
+TEST_F(OutputRecord, WritingNeedsAFileOpenForOutput) {
+  const std::pair<FileMode, std::uint16_t> cases[] = {
+      {FileMode::Output, 0}, {FileMode::Input, 105}, {FileMode::Closed, 103}};
+  for (auto [mode, error] : cases) {
+    f_.mode = mode;
+    EXPECT_EQ(ReadyToWrite(f_), error == 0);
+    EXPECT_EQ(InOutRes, error);
+    InOutRes = 0;
+  }
 }
 
-TEST_F(OutputFile, ItemsAreSkippedWhileAnErrorIsPending) {
+TEST_F(OutputRecord, NothingIsAddedWhileAnErrorIsPending) {
   InOutRes = 101;
-  WriteString(f_, "lost");
+  PutBytes(f_, "lost", 4);
+  PutBytes(f_, std::string(300, 'z').data(), 300);
   InOutRes = 0;
-  WriteString(f_, "kept");
-  EXPECT_EQ(Written(), "kept");
+  PutBytes(f_, "kept", 4);
+  EXPECT_EQ(out_.Written(), "kept");
 }
 
-TEST_F(OutputFile, AFailedWriteSetsError101AndEmptiesTheBuffer) {
-  WriteString(f_, "text");
+TEST_F(OutputRecord, AFailedWriteSetsError101AndEmptiesTheBuffer) {
+  PutBytes(f_, "text", 4);
   out_.CloseReader();
   signal(SIGPIPE, SIG_IGN);
   FlushBuffer(f_);

@@ -3,22 +3,29 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/errors.h"
 #include "runtime/system.h"
 
-namespace rt {
+namespace rt::detail {
 namespace {
 
 bool ReadyOpen(TypedFile& f) {
   if (InOutRes != 0) return false;
   if (f.mode == FileMode::InOut) return true;
-  InOutRes = 103;
+  InOutRes = kFileNotOpen;
   return false;
+}
+
+bool Failed(platform::OsError error) {
+  if (error == platform::OsError::None) return false;
+  InOutRes = IOErrorCode(error);
+  return true;
 }
 
 }  // namespace
 
 void AssignTyped(TypedFile& f, std::string_view name) {
-  const std::size_t n = std::min<std::size_t>(name.size(), 255);
+  const std::size_t n = std::min(name.size(), f.name.size() - 1);
   std::memcpy(f.name.data(), name.data(), n);
   f.name[n] = '\0';
   f.mode = FileMode::Closed;
@@ -27,20 +34,18 @@ void AssignTyped(TypedFile& f, std::string_view name) {
 void OpenTyped(TypedFile& f, std::uint32_t elementSize, bool create) {
   if (InOutRes != 0) return;
   if (f.mode == FileMode::Unassigned) {
-    InOutRes = 102;
+    InOutRes = kFileNotAssigned;
     return;
   }
   if (f.mode == FileMode::InOut) CloseTyped(f);
   if (InOutRes != 0) return;
-  platform::OpenResult r{platform::StdHandle(platform::StdStream::Output), 0};
+  platform::OpenResult r{platform::StdHandle(platform::StdStream::Output),
+                         platform::OsError::None};
   if (f.name[0] != '\0')
     r = platform::Open(f.name.data(), platform::Access::ReadWrite,
                        create ? platform::Creation::CreateAlways
                               : platform::Creation::OpenExisting);
-  if (r.error != 0) {
-    InOutRes = IOErrorCode(r.error);
-    return;
-  }
+  if (Failed(r.error)) return;
   f.handle = r.handle;
   f.mode = FileMode::InOut;
   f.elementSize = elementSize;
@@ -55,15 +60,13 @@ void CloseTyped(TypedFile& f) {
 bool EofTyped(TypedFile& f) {
   if (InOutRes != 0) return false;
   if (f.mode != FileMode::InOut) {
-    InOutRes = 103;
+    InOutRes = kFileNotOpen;
     return false;
   }
   const platform::SizeResult pos = platform::FilePosition(f.handle);
+  if (Failed(pos.error)) return false;
   const platform::SizeResult size = platform::FileSize(f.handle);
-  if (pos.error != 0 || size.error != 0) {
-    InOutRes = IOErrorCode(pos.error != 0 ? pos.error : size.error);
-    return false;
-  }
+  if (Failed(size.error)) return false;
   return pos.value / f.elementSize >= size.value / f.elementSize;
 }
 
@@ -74,20 +77,17 @@ void ReadElement(TypedFile& f, void* element) {
   while (got < f.elementSize) {
     const platform::IoResult r =
         platform::Read(f.handle, bytes + got, f.elementSize - got);
-    if (r.error != 0) {
-      InOutRes = IOErrorCode(r.error);
-      return;
-    }
+    if (Failed(r.error)) return;
     if (r.bytes == 0) break;
     got += r.bytes;
   }
-  if (got < f.elementSize) InOutRes = 100;
+  if (got < f.elementSize) InOutRes = kDiskRead;
 }
 
 void WriteElement(TypedFile& f, const void* element) {
   if (!ReadyOpen(f)) return;
   const platform::IoResult r = platform::Write(f.handle, element, f.elementSize);
-  if (r.error != 0) InOutRes = IOErrorCode(r.error);
+  Failed(r.error);
 }
 
-}  // namespace rt
+}  // namespace rt::detail

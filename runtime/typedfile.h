@@ -12,6 +12,7 @@
 #include "runtime/textfile.h"
 
 namespace rt {
+namespace detail {
 
 struct TypedFile {
   platform::Handle handle = platform::kNoHandle;
@@ -20,9 +21,13 @@ struct TypedFile {
   std::array<char, 256> name{};  // zero-terminated, at most 255 characters
 };
 
+}  // namespace detail
+
 // A file of elements of type T.
 template <class T>
-struct File : TypedFile {};
+struct File : detail::TypedFile {};
+
+namespace detail {
 
 void AssignTyped(TypedFile& f, std::string_view name);
 // Opens for reading and writing: Reset needs an existing file (2 otherwise),
@@ -38,4 +43,5 @@ void ReadElement(TypedFile& f, void* element);
 // Writes one element; only an operating-system failure sets an error.
 void WriteElement(TypedFile& f, const void* element);
 
+}  // namespace detail
 }  // namespace rt

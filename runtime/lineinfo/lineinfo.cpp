@@ -11,7 +11,7 @@
 
 #include "runtime/report.h"
 
-namespace rt {
+namespace rt::detail {
 namespace {
 
 struct Location {
@@ -79,4 +79,4 @@ bool LineInfo(std::uintptr_t address, ItemText& text) {
 [[maybe_unused]] const bool installed = (SetLineInfo(LineInfo), true);
 
 }  // namespace
-}  // namespace rt
+}  // namespace rt::detail

@@ -79,8 +79,8 @@ void OSZTALY::CSERE(std::int16_t I, std::int16_t J) {
 
 // Exchange sort by name, ascending.
 void OSZTALY::ABC_RENDEZ() {
-  for (std::int16_t I = 1; I <= RangeCheck<std::int16_t>(SubChecked(DB, 1));
-       I++)
+  const std::int16_t UTOLSO = RangeCheck<std::int16_t>(SubChecked(DB, 1));
+  for (std::int16_t I = 1; I <= UTOLSO; I++)
     for (std::int16_t J = RangeCheck<std::int16_t>(AddChecked(I, 1)); J <= DB;
          J++)
       if (T[I]->NEV > T[J]->NEV) CSERE(I, J);
@@ -88,8 +88,8 @@ void OSZTALY::ABC_RENDEZ() {
 
 // Exchange sort by year of birth, descending.
 void OSZTALY::KORA_RENDEZ() {
-  for (std::int16_t I = 1; I <= RangeCheck<std::int16_t>(SubChecked(DB, 1));
-       I++)
+  const std::int16_t UTOLSO = RangeCheck<std::int16_t>(SubChecked(DB, 1));
+  for (std::int16_t I = 1; I <= UTOLSO; I++)
     for (std::int16_t J = RangeCheck<std::int16_t>(AddChecked(I, 1)); J <= DB;
          J++)
       if (T[I]->KORA < T[J]->KORA) CSERE(I, J);
