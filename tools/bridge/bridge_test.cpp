@@ -34,7 +34,8 @@ struct Step {
   int signal = 0;
 };
 
-enum class Locale { kUtf8, kC };
+// kNamedUtf8: a UTF-8 locale that is named but not installed.
+enum class Locale { kUtf8, kNamedUtf8, kC };
 
 struct Session {
   std::string output;
@@ -75,8 +76,10 @@ Session RunLauncher(const std::vector<std::string>& args, Locale locale, bool br
   ::ioctl(slave, TIOCSWINSZ, &size);
   ::tcgetattr(slave, &s.before);
 
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
-  const std::string lang = locale == Locale::kUtf8 ? "C.UTF-8" : "C";
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm"};
+  const std::string lang = locale == Locale::kUtf8        ? "C.UTF-8"
+                           : locale == Locale::kNamedUtf8 ? "xx_XX.UTF-8"
+                                                          : "C";
   env.push_back("LANG=" + lang);
   env.push_back("LC_ALL=" + lang);
   std::vector<char*> argv = {const_cast<char*>(CP852TERM)};
@@ -166,6 +169,18 @@ Session RunLauncher(const std::vector<std::string>& args, Locale locale, bool br
   return s;
 }
 
+// Each of `expected` is in `output`, in this order.
+void ExpectInOrder(const std::string& output,
+                   const std::vector<std::string>& expected) {
+  std::size_t from = 0;
+  for (const std::string& e : expected) {
+    const std::size_t at = output.find(e, from);
+    EXPECT_NE(at, std::string::npos)
+        << "\"" << Printable(e) << "\" missing from:\n" << Printable(output);
+    if (at != std::string::npos) from = at + e.size();
+  }
+}
+
 struct BridgeCase {
   const char* name;
   std::vector<std::string> args;
@@ -187,13 +202,7 @@ TEST_P(Bridge, Runs) {
   const std::string shown = Printable(s.output);
   ASSERT_EQ(s.trouble, "") << shown;
   EXPECT_EQ(s.exit_code, c.exit_code) << shown;
-  std::size_t from = 0;
-  for (const std::string& e : c.expected) {
-    const std::size_t at = s.output.find(e, from);
-    EXPECT_NE(at, std::string::npos)
-        << "\"" << Printable(e) << "\" missing from:\n" << shown;
-    if (at != std::string::npos) from = at + e.size();
-  }
+  ExpectInOrder(s.output, c.expected);
   for (const std::string& u : c.unexpected)
     EXPECT_EQ(s.output.find(u), std::string::npos)
         << "\"" << Printable(u) << "\" in:\n" << shown;
@@ -247,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"", "\xC3"},
                     {"", "\xA9€x\n", 100},
                     {"130 63 120", "\n"}},
-                   {"é?x", "130 63 120"},
+                   {"é€x", "130 63 120"},
                    {},
                    0},
         // ő is 0x8B, which as UTF-8 would continue é (0x82) and 'a'.
@@ -259,6 +268,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {"97 130\r"},
                    {},
                    0},
+        // 12, Left, 5 is 152.
+        BridgeCase{"CorrectionWithTheArrows",
+                   {CPLXREC},
+                   Locale::kUtf8,
+                   true,
+                   {{"valós része   :", "12\x1b[D5\r"},
+                    {"képzetes része:", "2\r"},
+                    {"valós része   :", "3\r"},
+                    {"képzetes része:", "4\r"},
+                    {"-24.1i)", "\r"}},
+                   {"( 152.0+   2.0i) +(   3.0+   4.0i) = ( 155.0+   6.0i)"},
+                   {},
+                   0},
+        // Left passes ő whole, though the C library knows no such locale.
+        BridgeCase{"NamedUtf8LocaleEditsByCharacters",
+                   {RTPROBE},
+                   Locale::kNamedUtf8,
+                   true,
+                   {{"", "13\n"}, {"", "aő\x1b[Dé\r"}, {"97 130 139", "\n"}},
+                   {"97 130 139\r"},
+                   {},
+                   0},
         BridgeCase{"RunTimeErrorCodePassesThrough",
                    {RTPROBE},
                    Locale::kUtf8,
@@ -267,12 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Runtime error 201 at $"},
                    {},
                    201},
+        // The line being typed is dropped; the program stops at once.
         BridgeCase{"CtrlCInterruptsTheProgram",
                    {RTPROBE},
                    Locale::kUtf8,
                    true,
-                   {{"", "12\n"}, {"ok", "\x03"}},
-                   {"ok", "Runtime error 217 at $"},
+                   {{"", "12\n"}, {"ok", "99\x03"}},
+                   {"ok", "99^C", "Runtime error 217 at $"},
                    {},
                    217},
         BridgeCase{"CtrlDEndsTheProgramsInput",
@@ -340,6 +372,127 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    127}),
     [](const testing::TestParamInfo<BridgeCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// ---- Line editing, seen by a program that answers "? LINE" for each line
+// it reads (transcript_echo) --------------------------------------------
+
+namespace key {
+const std::string kUp = "\x1b[A", kDown = "\x1b[B", kRight = "\x1b[C",
+                  kLeft = "\x1b[D", kHome = "\x1b[H", kEnd = "\x1b[F",
+                  kDelete = "\x1b[3~", kBackspace = "\x7F", kEnter = "\r",
+                  kCtrlD = "\x04";
+}  // namespace key
+
+// The lines the echo program read, from its answers in the output: each a
+// whole line (its CR LF reaches the screen as CR CR LF). An answer that came
+// in two pieces is also shown for a moment as an unfinished line.
+std::vector<std::string> LinesRead(const std::string& output) {
+  std::vector<std::string> lines;
+  const std::string end = "\r\r\n";
+  for (std::size_t at = output.find("? "); at != std::string::npos;
+       at = output.find("? ", at + 2)) {
+    const std::size_t cr = output.find('\r', at);
+    if (output.compare(cr, end.size(), end) == 0)
+      lines.push_back(output.substr(at + 2, cr - at - 2));
+  }
+  return lines;
+}
+
+struct EditCase {
+  const char* name;
+  std::vector<Step> steps;  // Ctrl+D follows them, at the next prompt
+  std::vector<std::string> lines_read;
+  std::vector<std::string> shown = {};  // on the screen, in this order
+  bool input_ended = false;  // by the steps; else Ctrl+D ends it
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class Editing : public testing::TestWithParam<EditCase> {};
+
+TEST_P(Editing, ProgramReadsTheEditedLine) {
+  const EditCase& c = GetParam();
+  std::vector<Step> steps = c.steps;
+  if (!c.input_ended) steps.push_back({"Parancs> ", key::kCtrlD});
+  const Session s = RunLauncher({TRANSCRIPT_ECHO}, Locale::kUtf8, true, steps);
+  const std::string shown = Printable(s.output);
+  ASSERT_EQ(s.trouble, "") << shown;
+  EXPECT_EQ(LinesRead(s.output), c.lines_read) << shown;
+  EXPECT_NE(s.output.find("Vége."), std::string::npos) << shown;
+  EXPECT_EQ(s.exit_code, 0) << shown;
+  ExpectInOrder(s.output, c.shown);
+}
+
+const std::string kDigits150 = [] {
+  std::string s;
+  for (int i = 0; i < 15; ++i) s += "0123456789";
+  return s;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, Editing,
+    testing::Values(
+        EditCase{"InsertInTheMiddle",
+                 {{"Parancs> ", "abd" + key::kLeft + "c" + key::kEnter}},
+                 {"abcd"}},
+        EditCase{"HomeDeleteEndBackspace",
+                 {{"Parancs> ", "xbc" + key::kHome + key::kDelete + "a" +
+                                    key::kEnd + key::kBackspace + "C" +
+                                    key::kEnter}},
+                 {"abC"}},
+        // Home and End as other terminals send them, Ctrl+D inside a line
+        // deleting the letter under the cursor.
+        EditCase{"OtherFormsOfTheKeys",
+                 {{"Parancs> ", "bcx\x1b[1~a\x1bOF\x1bOD" + key::kCtrlD +
+                                    "\x1b[4~d" + key::kEnter}},
+                 {"abcd"}},
+        EditCase{"RecalledLines",
+                 {{"Parancs> ", "one" + key::kEnter},
+                  {"Parancs> ", "two" + key::kEnter},
+                  {"Parancs> ", key::kUp + key::kUp + key::kDown + "!" +
+                                    key::kEnter},
+                  {"Parancs> ", key::kUp + key::kHome + key::kDelete +
+                                    key::kEnter}},
+                 {"one", "two", "two!", "wo!"}},
+        // ő is one character: two Lefts pass z and ő, one Backspace
+        // erases é whole.
+        EditCase{"AccentedLettersAreOneCharacterEach",
+                 {{"Parancs> ", "aőz" + key::kLeft + key::kLeft + "éé" +
+                                    key::kBackspace + key::kEnter}},
+                 {"aéőz"},
+                 {"? aéőz"}},
+        // 9 columns of prompt and 150 digits on a terminal 97 wide: the
+        // line takes two rows and still edits at both ends.
+        EditCase{"LineWiderThanTheTerminal",
+                 {{"Parancs> ", kDigits150 + key::kHome + key::kRight +
+                                    key::kRight + key::kRight + "X" +
+                                    key::kEnd + key::kLeft + "Y" +
+                                    key::kEnter}},
+                 {"012X" + kDigits150.substr(3, 146) + "Y9"}},
+        // Typed before the program asks: the first line waits for it, the
+        // second is being typed when the answer and prompt arrive, and the
+        // prompt is drawn before what was typed.
+        EditCase{"TypeAhead",
+                 {{"", "one" + key::kEnter + "tw"},
+                  {"? one\r\r\n", ""},
+                  {"Parancs> tw", "o" + key::kEnter}},
+                 {"one", "two"},
+                 {"? one\r\r\n", "Parancs> tw"}},
+        // F5, Alt+x, Insert, Ctrl+Left, Page Up, F1, a lone Esc.
+        EditCase{"OtherKeysDoNothing",
+                 {{"Parancs> ", "a\x1b[15~b\x1bxc\x1b[2~\x1b[1;5D\x1b[5~"
+                                "\x1bOPd\x1b"},
+                  {"", "e" + key::kEnter, 150}},
+                 {"abcde"}},
+        EditCase{"CtrlZAndEnterEndTheInput",
+                 {{"Parancs> ", "a\x1A" "b" + key::kEnter},
+                  {"Parancs> ", "\x1A" + key::kEnter}},
+                 {"ab"},
+                 {"Parancs> ^Z\r\n", "Vége."},
+                 true}),
+    [](const testing::TestParamInfo<EditCase>& info) {
       return std::string(info.param.name);
     });
 

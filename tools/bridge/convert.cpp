@@ -1,54 +1,79 @@
 #include "tools/bridge/convert.h"
 
-#include <algorithm>
-#include <cerrno>
+#include "runtime/cp852.h"
 
 namespace bridge {
 
-Converter::Converter(Direction direction)
-    : cd_(direction == Direction::kUtf8ToCp852 ? iconv_open("CP852", "UTF-8")
-                                               : iconv_open("UTF-8", "CP852")),
-      from_utf8_(direction == Direction::kUtf8ToCp852) {}
+namespace {
 
-Converter::~Converter() {
-  if (ok()) iconv_close(cd_);
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    // Code page 852 holds nothing beyond the Basic Multilingual Plane.
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
-void Converter::Feed(std::string_view piece, std::string& out) {
-  pending_.append(piece);
-  char* in = pending_.data();
-  std::size_t in_left = pending_.size();
-  while (in_left > 0) {
-    char buffer[4096];
-    char* to = buffer;
-    std::size_t room = sizeof buffer;
-    const std::size_t done = iconv(cd_, &in, &in_left, &to, &room);
-    out.append(buffer, static_cast<std::size_t>(to - buffer));
-    if (done != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) continue;
-    if (errno == EINVAL) break;  // an incomplete character: wait for more
-    // EILSEQ: a character the target lacks, or bytes that are no character.
-    // A whole unknown character becomes one '?', a stray byte one '?' each.
-    const std::size_t skip =
-        from_utf8_ ? std::max<std::size_t>(1, Utf8CharLength({in, in_left}))
-                   : 1;
-    out += '?';
-    in += skip;
-    in_left -= skip;
+// The range the second byte of a sequence must fall in, by its lead byte;
+// the narrow ranges keep out overlong forms, surrogates and values beyond
+// U+10FFFF.
+bool SecondByteFits(unsigned char lead, unsigned char second) {
+  switch (lead) {
+    case 0xE0: return second >= 0xA0 && second <= 0xBF;
+    case 0xED: return second >= 0x80 && second <= 0x9F;
+    case 0xF0: return second >= 0x90 && second <= 0xBF;
+    case 0xF4: return second >= 0x80 && second <= 0x8F;
+    default: return (second & 0xC0) == 0x80;
   }
-  pending_.erase(0, pending_.size() - in_left);
+}
+
+}  // namespace
+
+std::string ToUtf8(std::string_view cp852) {
+  std::string out;
+  out.reserve(cp852.size() * 2);
+  for (char b : cp852)
+    AppendUtf8(rt::cp852::ToUnicode(static_cast<unsigned char>(b)), out);
+  return out;
+}
+
+std::string ToCp852(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t length = Utf8CharLength(utf8.substr(i));
+    if (length == 0) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    std::size_t at = 0;
+    const int b = rt::cp852::FromUnicode(
+        rt::cp852::DecodeUtf8(utf8.substr(i, length), at));
+    out += b < 0 ? '?' : static_cast<char>(b);
+    i += length;
+  }
+  return out;
 }
 
 std::size_t Utf8CharLength(std::string_view s) {
   if (s.empty()) return 0;
   const auto lead = static_cast<unsigned char>(s[0]);
-  const std::size_t length = lead < 0x80                  ? 1
+  const std::size_t length = lead < 0x80                    ? 1
                              : lead >= 0xC2 && lead <= 0xDF ? 2
                              : lead >= 0xE0 && lead <= 0xEF ? 3
                              : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                             : 0;
   if (length == 0 || s.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i)
+  if (length > 1 && !SecondByteFits(lead, static_cast<unsigned char>(s[1])))
+    return 0;
+  for (std::size_t i = 2; i < length; ++i)
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
   return length;
 }

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/common/start.h"
+
 namespace transcript {
 
 namespace {
@@ -101,18 +103,9 @@ std::string OpenTerminal(Fd& master, Fd& slave) {
   return {};
 }
 
-// What the child reports through the close-on-exec pipe when it cannot get
-// to the program: the step and its errno.
-struct StartFailure {
-  int step;  // 0: entering the working directory, 1: exec, 2: heap limit
-  int error;
-};
-
-[[noreturn]] void ChildFail(int report_fd, int step) {
-  const StartFailure f{step, errno};
-  [[maybe_unused]] auto n = ::write(report_fd, &f, sizeof f);
-  ::_exit(127);
-}
+// The steps of preparing the child, as the start helper reports them.
+constexpr int kEnterDirStep = 1;
+constexpr int kHeapLimitStep = 2;
 
 enum class ReadState { kData, kNothingYet, kEnd };
 
@@ -147,7 +140,7 @@ RunResult RunProgram(const RunRequest& request) {
   const bool tty = request.mode == Mode::kTty;
   std::string input = request.input;
   Fd master, slave;
-  Pipe in, out, err, report;
+  Pipe in, out, err;
   if (tty) {
     result.start_error = OpenTerminal(master, slave);
     if (!result.start_error.empty()) return result;
@@ -156,7 +149,7 @@ RunResult RunProgram(const RunRequest& request) {
     result.start_error = Errno("pipe");
     return result;
   }
-  if (!MakePipe(err) || !MakePipe(report)) {
+  if (!MakePipe(err)) {
     result.start_error = Errno("pipe");
     return result;
   }
@@ -170,12 +163,7 @@ RunResult RunProgram(const RunRequest& request) {
       std::string("PATH=") + (path ? path : "/usr/local/bin:/usr/bin:/bin");
   std::vector<char*> envp = {path_var.data(), nullptr};
 
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    result.start_error = Errno("fork");
-    return result;
-  }
-  if (pid == 0) {
+  auto prepare = [&]() -> int {
     if (tty) {
       // A session of its own, with the terminal as controlling terminal.
       ::setsid();
@@ -188,8 +176,7 @@ RunResult RunProgram(const RunRequest& request) {
       ::dup2(out.write.get(), 1);
     }
     ::dup2(err.write.get(), 2);
-    if (::chdir(request.work_dir.c_str()) != 0)
-      ChildFail(report.write.get(), 0);
+    if (::chdir(request.work_dir.c_str()) != 0) return kEnterDirStep;
     for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
@@ -197,35 +184,34 @@ RunResult RunProgram(const RunRequest& request) {
     if (request.heap_limit > 0) {
       rlimit limit{};
       limit.rlim_cur = limit.rlim_max = request.heap_limit;
-      if (::setrlimit(RLIMIT_DATA, &limit) != 0)
-        ChildFail(report.write.get(), 2);
+      if (::setrlimit(RLIMIT_DATA, &limit) != 0) return kHeapLimitStep;
     }
-    ::execve(request.program.c_str(), argv.data(), envp.data());
-    ChildFail(report.write.get(), 1);
-  }
-
-  if (!tty) ::setpgid(pid, pid);  // also here, so kill(-pid) works at once
+    return tools::kExecStep;
+  };
+  tools::StartRequest start;
+  start.prepare = prepare;
+  start.argv = argv.data();
+  start.envp = envp.data();
+  const tools::Started started = tools::StartProgram(start);
+  const pid_t pid = started.pid;
   // Only the child keeps the slave side and the far pipe ends open, so that
   // end of file (EIO on the master) comes when it is gone.
   slave.Close();
   in.read.Close();
   out.write.Close();
   err.write.Close();
-  report.write.Close();
-
-  StartFailure failure{};
-  ssize_t got;
-  do {
-    got = ::read(report.read.get(), &failure, sizeof failure);
-  } while (got < 0 && errno == EINTR);
-  if (got == static_cast<ssize_t>(sizeof failure)) {
-    ::waitpid(pid, nullptr, 0);
-    errno = failure.error;
-    result.start_error = failure.step == 0
-                             ? Errno("cannot enter " + request.work_dir)
-                         : failure.step == 2
-                             ? Errno("cannot limit the heap")
-                             : Errno("cannot start " + request.program);
+  if (started.failed) {
+    errno = started.failure.error;
+    switch (started.failure.step) {
+      case tools::kForkStep: result.start_error = Errno("fork"); break;
+      case kEnterDirStep:
+        result.start_error = Errno("cannot enter " + request.work_dir);
+        break;
+      case kHeapLimitStep:
+        result.start_error = Errno("cannot limit the heap");
+        break;
+      default: result.start_error = Errno("cannot start " + request.program);
+    }
     return result;
   }
 
