@@ -1,5 +1,6 @@
 // Runs the benchmark pairs and ends with a table that puts the runtime's time
 // and the C library's time for each job side by side, with their ratio.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <ostream>
@@ -28,10 +29,14 @@ struct Result {
   double writes = -1;  // write system calls per iteration, when counted
   double child_cpu = -1;  // processor seconds of a started program, if any
   bool from_median = false;
+  // The spread of the single runs (repetitions), by the pair's clock.
+  double min = 0, max = 0;
+  int runs = 0;
 };
 
 // The usual console output, and the ratio table once every run is in. With
-// repetitions the median of each benchmark is used.
+// repetitions the median of each benchmark is used, with the least and the
+// greatest of its repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(OO_None) {}
@@ -52,12 +57,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
         name.resize(name.size() - suffix.size());
       }
       Result& result = results_[name];
-      if (result.from_median && !median) continue;
       const bool wall = ClockOf(name) == Clock::Wall;
       const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-      result.seconds =
+      const double seconds =
           (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
           perUnit;
+      if (!median) {
+        result.min = result.runs == 0 ? seconds : std::min(result.min, seconds);
+        result.max = std::max(result.max, seconds);
+        ++result.runs;
+      }
+      if (result.from_median && !median) continue;
+      result.seconds = seconds;
       const auto writes = run.counters.find("writes");
       if (writes != run.counters.end()) result.writes = writes->second.value;
       const auto childCpu = run.counters.find("child_cpu");
@@ -74,8 +85,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     out << "\nRatios, ours / C library (time per operation; below 1 means "
            "ours is faster)\n\n";
     out << Row("job", "ours", "C library", "ratio");
-    out << "|" << std::string(30, '-') << "|" << std::string(13, '-')
-        << ":|" << std::string(13, '-') << ":|" << std::string(7, '-')
+    out << "|" << std::string(30, '-') << "|" << std::string(31, '-')
+        << ":|" << std::string(31, '-') << ":|" << std::string(7, '-')
         << ":|\n";
     for (const Pair& pair : Pairs()) {
       const auto ours = results_.find(pair.name + "/rt");
@@ -84,7 +95,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const Result& a = ours->second;
       const Result& b = libc->second;
       out << Row(pair.name + (pair.clock == Clock::Wall ? " (wall)" : ""),
-                 Time(a.seconds), Time(b.seconds),
+                 Time(a.seconds) + Spread(a), Time(b.seconds) + Spread(b),
                  Number(a.seconds / b.seconds, 2));
       if (a.writes >= 0 && b.writes >= 0) {
         out << Row("  write system calls", Number(a.writes, 1),
@@ -108,10 +119,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   static std::string Row(const std::string& job, const std::string& ours,
                          const std::string& libc, const std::string& ratio) {
-    char text[128];
-    std::snprintf(text, sizeof text, "| %-28s | %12s | %12s | %6s |\n",
+    char text[256];
+    std::snprintf(text, sizeof text, "| %-28s | %30s | %30s | %6s |\n",
                   job.c_str(), ours.c_str(), libc.c_str(), ratio.c_str());
     return text;
+  }
+
+  // " (min–max)" of the repetitions, when there were several.
+  static std::string Spread(const Result& r) {
+    if (r.runs < 2) return "";
+    return " (" + Time(r.min) + "–" + Time(r.max) + ")";
   }
 
   static std::string Number(double value, int decimals) {

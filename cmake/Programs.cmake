@@ -8,10 +8,21 @@ target_compile_options(program_options INTERFACE
   -O0 -fno-pie -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
 target_link_options(program_options INTERFACE -no-pie)
 
+# Programs are linked statically (at the same fixed addresses): they start
+# without loading shared libraries and take less memory. The sanitizer build
+# turns this off, as the sanitizers need their shared run-time libraries.
+option(KURZUS_STATIC_PROGRAMS "Link the course programs statically" ON)
+if(KURZUS_STATIC_PROGRAMS)
+  # Clang calls -no-pie unused next to -static, which implies it.
+  target_link_options(program_options INTERFACE -static
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-unused-command-line-argument>)
+endif()
+
 # add_program(NAME SOURCES...): one course program linked with the runtime.
 # Every name is also recorded, and the whole list is written to
 # programs.txt in the build directory (one name a line) once every directory
 # has been read, for tools that run all programs.
+
 function(add_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE runtime runtime_main program_options)

@@ -41,7 +41,14 @@ inline constexpr Handle kNoHandle = -1;
 enum class StdStream { Input, Output, Error };
 
 // The handle of a standard stream; it is never closed by the runtime.
+// A stream that was closed when the program started stays closed for it:
+// its handle is kNoHandle, which every read and write refuses with 6.
 Handle StdHandle(StdStream stream);
+
+// Occupies the numbers of standard streams closed at start with a
+// placeholder, so that no file opened later takes one of them. Called
+// before anything else opens a file.
+void ReserveStandardHandles();
 
 // True when the handle is a character device (a console): output to it is
 // written out at the end of every statement.
@@ -71,6 +78,8 @@ IoResult Write(Handle handle, const void* buffer, std::size_t size);
 // already open, here or in another program, fails with 32 (sharing
 // violation). A missing file is FileNotFound, a missing directory on the way
 // PathNotFound, a directory or a file nobody may open that way AccessDenied.
+// Only regular files and devices are data files: a FIFO or a socket is
+// refused with AccessDenied at once instead of waiting for a peer.
 enum class Access { Read, Write, ReadWrite };
 enum class Creation { OpenExisting, CreateAlways };
 
@@ -125,6 +134,13 @@ struct Fault {
 using FaultHandler = void (*)(const Fault& fault);
 void InstallFaultHandler(FaultHandler handler);
 
+// Installs `handler` for requests from outside to end the process (a
+// termination request, the terminal hung up, a quit key). The handler runs
+// once; then the process ends by that same signal, as it would have without
+// the handler.
+using StopHandler = void (*)();
+void InstallStopHandler(StopHandler handler);
+
 // Sets the floating-point unit to 64-bit significands, rounding to nearest,
 // with invalid operation, division by zero and overflow trapping (both the
 // x87 unit and SSE); underflow, denormals and inexact results do not trap.
@@ -142,7 +158,9 @@ std::span<const std::byte> ProgramSection(const char* name);
 // The highest address of the main thread's stack (exclusive).
 std::uintptr_t StackTop();
 
-// Heap memory: a zero-filled block, or nullptr when none can be had.
+// Heap memory: a zero-filled block, or nullptr when none can be had. The
+// heap is taken from the system in steps of 4 MiB, so under a limit on the
+// process's data below that even the first block cannot be had.
 void* AllocateZeroed(std::size_t size);
 void Free(void* block);
 

@@ -13,7 +13,9 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -100,7 +102,8 @@ OsError MapErrno(int err) {
     case ENOMEM: return OsError::NotEnoughMemory;
     case EROFS: return OsError::WriteProtected;
     case EBUSY: case ETXTBSY: return OsError::SharingViolation;
-    case ENOSPC: case EDQUOT: return OsError::DiskFull;
+    // A file grown to the size limit is as full as the disk.
+    case ENOSPC: case EDQUOT: case EFBIG: return OsError::DiskFull;
     case EINVAL: return OsError::InvalidParameter;
     case ESPIPE: return OsError::InvalidFunction;
     case ENAMETOOLONG: case ELOOP: return OsError::InvalidName;
@@ -269,15 +272,152 @@ bool IsDirectory(int fd) {
   return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A FIFO or socket would make the open, or the first read, wait for a peer
+// that may never come.
+bool IsPeerFile(const struct stat& st) {
+  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
+bool NamesPeerFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && IsPeerFile(st);
+}
+
+bool IsPeerFile(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && IsPeerFile(st);
+}
+
+// The file was opened without waiting; its reads and writes wait again.
+void ClearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Standard streams that were closed when the program started.
+bool closedAtStart[3] = {false, false, false};
+
+StopHandler stopHandler = nullptr;
+
+// Runs the stop handler once, then ends the process by the same signal with
+// its default action, so that the parent sees how it ended.
+void OnStopSignal(int sig) {
+  static volatile sig_atomic_t stopping = 0;
+  if (!stopping) {
+    stopping = 1;
+    SetFloatingPointMode();
+    stopHandler();
+  }
+  ::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
+// The programs' heap. It is taken from the system in steps of 4 MiB (a
+// larger block gets a step of its own size), as the heap manager of the
+// system the programs were written for does: under a data-size limit below
+// one step the first allocation fails. Each block carries its size in a
+// header; freed blocks are reused first-fit, split when much larger.
+constexpr std::size_t kHeapStep = std::size_t{4} << 20;
+constexpr std::size_t kHeapAlign = 16;  // also the header's size
+
+struct HeapBlock {
+  std::size_t size;  // header included
+  HeapBlock* next;   // while on the free list
+};
+
+struct Heap {
+  char* next = nullptr;  // the unused rest of the latest step
+  char* end = nullptr;
+  HeapBlock* free = nullptr;
+};
+Heap heap;
+
+void* Payload(HeapBlock* block) {
+  return reinterpret_cast<char*>(block) + kHeapAlign;
+}
+
+HeapBlock* TakeFree(std::size_t need) {
+  for (HeapBlock** link = &heap.free; *link != nullptr;
+       link = &(*link)->next) {
+    HeapBlock* block = *link;
+    if (block->size < need) continue;
+    *link = block->next;
+    if (block->size - need >= 4 * kHeapAlign) {
+      auto* rest = reinterpret_cast<HeapBlock*>(
+          reinterpret_cast<char*>(block) + need);
+      rest->size = block->size - need;
+      rest->next = heap.free;
+      heap.free = rest;
+      block->size = need;
+    }
+    std::memset(Payload(block), 0, block->size - kHeapAlign);
+    return block;
+  }
+  return nullptr;
+}
+
+HeapBlock* TakeNew(std::size_t need) {
+  if (static_cast<std::size_t>(heap.end - heap.next) < need) {
+    const std::size_t step = (need + kHeapStep - 1) / kHeapStep * kHeapStep;
+    void* memory = ::mmap(nullptr, step, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) return nullptr;
+    heap.next = static_cast<char*>(memory);
+    heap.end = heap.next + step;
+  }
+  // Fresh memory from the system is zero-filled.
+  auto* block = reinterpret_cast<HeapBlock*>(heap.next);
+  block->size = need;
+  heap.next += need;
+  return block;
+}
+
+[[maybe_unused]] void* HeapAllocate(std::size_t size) {
+  if (size > SIZE_MAX / 2) return nullptr;
+  const std::size_t need =
+      (std::max<std::size_t>(size, 1) + 2 * kHeapAlign - 1) / kHeapAlign *
+      kHeapAlign;
+  HeapBlock* block = TakeFree(need);
+  if (block == nullptr) block = TakeNew(need);
+  return block != nullptr ? Payload(block) : nullptr;
+}
+
+[[maybe_unused]] void HeapFree(void* memory) {
+  if (memory == nullptr) return;
+  auto* block = reinterpret_cast<HeapBlock*>(static_cast<char*>(memory) -
+                                             kHeapAlign);
+  block->next = heap.free;
+  heap.free = block;
+}
+
 }  // namespace
 
 Handle StdHandle(StdStream stream) {
+  Handle handle = kNoHandle;
   switch (stream) {
-    case StdStream::Input: return STDIN_FILENO;
-    case StdStream::Output: return STDOUT_FILENO;
-    case StdStream::Error: return STDERR_FILENO;
+    case StdStream::Input: handle = STDIN_FILENO; break;
+    case StdStream::Output: handle = STDOUT_FILENO; break;
+    case StdStream::Error: handle = STDERR_FILENO; break;
   }
-  return kNoHandle;
+  return handle != kNoHandle && closedAtStart[handle] ? kNoHandle : handle;
+}
+
+void ReserveStandardHandles() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    closedAtStart[fd] = true;
+    // The lowest free number is this one, as the lower ones are taken.
+    const int placeholder = ::open("/dev/null", O_RDWR);
+    if (placeholder >= 0 && placeholder != fd) {
+      ::dup2(placeholder, fd);
+      ::close(placeholder);
+    }
+  }
 }
 
 bool IsCharDevice(Handle handle) {
@@ -309,8 +449,9 @@ IoResult Write(Handle handle, const void* buffer, std::size_t size) {
 
 OpenResult Open(const char* name, Access access, Creation creation) {
   const std::string path = NativePath(name);
-  if (Denied(path, access)) return {kNoHandle, OsError::AccessDenied};
-  int flags = O_CLOEXEC | (access == Access::Read    ? O_RDONLY
+  if (Denied(path, access) || NamesPeerFile(path))
+    return {kNoHandle, OsError::AccessDenied};
+  int flags = O_CLOEXEC | O_NONBLOCK | (access == Access::Read    ? O_RDONLY
                            : access == Access::Write ? O_WRONLY
                                                      : O_RDWR);
   if (creation == Creation::CreateAlways) flags |= O_CREAT;
@@ -318,7 +459,7 @@ OpenResult Open(const char* name, Access access, Creation creation) {
   if (fd < 0)
     return {kNoHandle, errno == ENOENT ? MissingCode(path) : MapErrno(errno)};
   OsError error = OsError::None;
-  if (IsDirectory(fd)) error = OsError::AccessDenied;
+  if (IsDirectory(fd) || IsPeerFile(fd)) error = OsError::AccessDenied;
   else if (!LockFile(fd)) error = OsError::SharingViolation;
   // Emptying waits until the file is ours, so that a refused open never
   // destroys the content of a file another holder is using.
@@ -329,6 +470,7 @@ OpenResult Open(const char* name, Access access, Creation creation) {
     ::close(fd);
     return {kNoHandle, error};
   }
+  ClearNonBlocking(fd);
   return {fd, OsError::None};
 }
 
@@ -367,6 +509,23 @@ void InstallFaultHandler(FaultHandler handler) {
   // A reader that went away makes a write fail (EPIPE) instead of ending
   // the process, as the contract of Write says.
   ::signal(SIGPIPE, SIG_IGN);
+  // So does a write beyond the file-size limit (EFBIG).
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void InstallStopHandler(StopHandler handler) {
+  stopHandler = handler;
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sa.sa_flags = SA_ONSTACK;
+  sigfillset(&sa.sa_mask);
+  // A signal ignored by whoever started us (nohup, say) stays ignored.
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+      continue;
+    ::sigaction(sig, &sa, nullptr);
+  }
 }
 
 void SetFloatingPointMode() {
@@ -392,9 +551,17 @@ std::uintptr_t StackTop() {
   return stackTop;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the C library's heap is used, so that misuse of
+// heap blocks is caught.
 void* AllocateZeroed(std::size_t size) { return std::calloc(1, size ? size : 1); }
 
 void Free(void* block) { std::free(block); }
+#else
+void* AllocateZeroed(std::size_t size) { return HeapAllocate(size); }
+
+void Free(void* block) { HeapFree(block); }
+#endif
 
 std::uint32_t TickCount() {
   timespec ts{};

@@ -18,6 +18,7 @@ bool IOChecking = true;
 namespace {
 
 std::uintptr_t errorFrame = 0;
+std::uintptr_t entryFrame = 0;
 std::uintptr_t errorStackLow = 0;
 bool ending = false;
 
@@ -29,14 +30,41 @@ void WriteErrorReport() {
   std::uintptr_t callers[kRedirectedCallers];
   const std::size_t max =
       StdOut.flushEachStatement ? kConsoleCallers : kRedirectedCallers;
-  const std::size_t count = WalkFrames(errorFrame, errorStackLow,
-                                       platform::StackTop(), callers, max);
+  // The walk ends at the entry function's frame: the start-up code that
+  // called it is not the program's, even when it is linked into it.
+  const std::uintptr_t top =
+      entryFrame != 0 ? entryFrame : platform::StackTop();
+  const std::size_t count =
+      WalkFrames(errorFrame, errorStackLow, top, callers, max);
   WriteReport(StdOut, ErrorCode, ErrorAddr, callers, count);
 }
 
-void WriteOut(Text& f) {
+// Writes out the buffer of a file open for output; false when that failed.
+bool WriteOut(Text& f) {
   InOutRes = 0;
   if (f.mode == FileMode::Output) FlushBuffer(f);
+  return InOutRes == 0;
+}
+
+// Writes out the standard files, then every disk file still open for output,
+// so that text written to one is kept, not lost with its buffer. Returns
+// false when the text of standard output could not all be written.
+bool WriteOutFiles() {
+  const bool output = WriteOut(Output);
+  WriteOut(ErrOutput);
+  const bool stdOut = WriteOut(StdOut);
+  WriteOut(StdErr);
+  FlushOpenTextFiles();
+  InOutRes = 0;
+  return output && stdOut;
+}
+
+// A request from outside to end the program: whatever it wrote is kept, then
+// the platform ends the process by that request's signal.
+void OnStop() {
+  if (ending) return;
+  ending = true;
+  WriteOutFiles();
 }
 
 }  // namespace
@@ -47,8 +75,11 @@ std::uint16_t IOResult() {
   return code;
 }
 
-void detail::StartProgram() {
+void detail::StartProgram(const void* entry) {
+  entryFrame = reinterpret_cast<std::uintptr_t>(entry);
+  platform::ReserveStandardHandles();
   platform::InstallFaultHandler(OnFault);
+  platform::InstallStopHandler(OnStop);
   platform::SetFloatingPointMode();
   OpenStandardFiles();
   InOutRes = 0;
@@ -62,14 +93,10 @@ void Halt(int exitCode) {
     InOutRes = 0;
     WriteErrorReport();
   }
-  WriteOut(Output);
-  WriteOut(ErrOutput);
-  WriteOut(StdOut);
-  WriteOut(StdErr);
-  // Text written to a disk file that is still open is kept, not lost with
-  // its buffer.
-  FlushOpenTextFiles();
-  platform::ExitProcess(exitCode);
+  // A program that ends well but could not hand over its output has failed
+  // as a short write does.
+  const bool outputKept = WriteOutFiles();
+  platform::ExitProcess(exitCode == 0 && !outputKept ? kDiskWrite : exitCode);
 }
 
 void detail::RunErrorAt(std::uint16_t code, std::uintptr_t address,

@@ -31,7 +31,9 @@ extern std::uint16_t ErrorCode;
 extern std::uintptr_t ErrorAddr;
 
 // Prepares the processor and the standard files before the main block.
-void StartProgram();
+// `entryFrame` is the frame of the program's entry function: backtraces end
+// there, before the start-up code that called it.
+void StartProgram(const void* entryFrame = nullptr);
 
 // Stops the program with run-time error `code` detected at `address`, the
 // backtrace starting from the frame `frame`; the frames walked lie above

@@ -161,13 +161,7 @@ RunResult RunProgram(const RunRequest& request) {
   const char* path = std::getenv("PATH");
   std::string path_var =
       std::string("PATH=") + (path ? path : "/usr/local/bin:/usr/bin:/bin");
-  // Under a heap limit the C library takes heap from the system in big
-  // steps, so that the limit stops the program's first allocation however
-  // much its start took.
-  std::string top_pad = "GLIBC_TUNABLES=glibc.malloc.top_pad=4194304";
-  std::vector<char*> envp = {path_var.data()};
-  if (request.heap_limit > 0) envp.push_back(top_pad.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = {path_var.data(), nullptr};
 
   auto prepare = [&]() -> int {
     if (tty) {

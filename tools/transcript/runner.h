@@ -15,9 +15,8 @@ struct RunRequest {
   std::string input;     // bytes for its standard input
   Mode mode = Mode::kPipe;
   // Bytes the program's data and heap may take (RLIMIT_DATA); 0 for no
-  // limit. With a limit the C library's heap grows in 4 MiB steps, so the
-  // program's first allocation fails under a limit below that, whatever its
-  // start took.
+  // limit. The runtime takes its heap in 4 MiB steps, so the program's
+  // first allocation fails under a limit below that.
   std::size_t heap_limit = 0;
   std::chrono::milliseconds timeout{10000};
 };

@@ -10,14 +10,16 @@
 //   write NAME TEXT   creates file NAME holding TEXT and a line end
 //   cat NAME          writes the content of file NAME
 //   rm NAME           removes file NAME
-//   alloc N           takes N bytes of heap: writes "kész", or "nincs memória"
-//                     when the heap cannot supply them
+//   alloc N           takes N bytes of heap, in a step of at least 4 MiB from
+//                     the system as the course programs' runtime does:
+//                     writes "kész", or "nincs memória" when none is had
 //   addr              writes a run-time error report with code addresses
 //   exit N            ends with exit code N
 //   crash             ends by SIGSEGV
 //   hang              never ends
 // At end of input it writes "Vége." and ends with exit code 0.
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -111,10 +113,12 @@ int main() {
     } else if (command == "rm") {
       std::remove(rest.c_str());
     } else if (command == "alloc") {
-      // Kept, so that the allocation is really made.
-      static void* volatile taken;
-      taken = std::malloc(std::strtoul(rest.c_str(), nullptr, 10));
-      if (taken != nullptr)
+      const std::size_t size = std::strtoul(rest.c_str(), nullptr, 10);
+      const std::size_t step = std::size_t{4} << 20;
+      void* taken = mmap(nullptr, size > step ? size : step,
+                         PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                         -1, 0);
+      if (taken != MAP_FAILED)
         PutLine("kész"_cp);
       else
         PutLine("nincs memória"_cp);
