@@ -98,7 +98,8 @@ Verdict Judge(const Case& c, Mode mode, const RunResult& result,
 }
 
 Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
-                std::chrono::milliseconds timeout) {
+                std::chrono::milliseconds timeout,
+                const std::vector<std::string>& emulator) {
   auto broken = [](const std::string& why) {
     return Verdict{false, kIndent + why + '\n'};
   };
@@ -126,6 +127,7 @@ Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
     RunRequest request;
     request.program = (fs::absolute(bin_dir) / c.program).string();
     request.work_dir = dir.string();
+    request.emulator = emulator;
     request.input = c.input;
     request.mode = mode;
     request.heap_limit = c.heap_limit;

@@ -28,8 +28,10 @@ Verdict Judge(const Case& c, Mode mode, const RunResult& result,
               const std::vector<FileState>& files);
 
 // Runs the case in a fresh temporary working directory that holds the
-// case's files, then judges it; the directory is removed afterwards.
+// case's files, then judges it; the directory is removed afterwards. The
+// program is started through `emulator` when that is not empty.
 Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
-                std::chrono::milliseconds timeout);
+                std::chrono::milliseconds timeout,
+                const std::vector<std::string>& emulator = {});
 
 }  // namespace transcript

@@ -30,12 +30,15 @@ constexpr bool kHeapLimitsBind = true;
 
 constexpr const char* kUsage =
     "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING] "
-    "[--timeout SECONDS]\n";
+    "[--timeout SECONDS] [--emulator WORD]...\n"
+    "  --emulator  starts each program through this command (an emulator\n"
+    "              for programs of another processor); each use adds a word\n";
 
 struct Options {
   std::string bin_dir;
   std::vector<std::string> files;
   std::string only;
+  std::vector<std::string> emulator;
   std::chrono::milliseconds timeout{10000};
 };
 
@@ -45,6 +48,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     const bool has_value = i + 1 < argc;
     if (arg == "--bin-dir" && has_value) {
       o.bin_dir = argv[++i];
+    } else if (arg == "--emulator" && has_value) {
+      o.emulator.emplace_back(argv[++i]);
     } else if (arg == "--only" && has_value) {
       o.only = argv[++i];
     } else if (arg == "--timeout" && has_value) {
@@ -91,7 +96,7 @@ int main(int argc, char** argv) {
       }
       for (transcript::Mode mode : c.modes) {
         const transcript::Verdict v = transcript::RunCase(
-            c, mode, options.bin_dir, options.timeout);
+            c, mode, options.bin_dir, options.timeout, options.emulator);
         const std::string label =
             c.name + " [" + transcript::ModeName(mode) + "]";
         if (v.passed) {

@@ -114,6 +114,23 @@ struct StartFailure {
   ::_exit(127);
 }
 
+// The file that exec runs for a command word: a name without a slash is
+// looked up in PATH, as a shell would.
+std::string ExecutablePath(const std::string& word) {
+  if (word.empty() || word.find('/') != std::string::npos) return word;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+    const std::string candidate = dir + "/" + word;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return word;
+}
+
 enum class ReadState { kData, kNothingYet, kEnd };
 
 // Reads what is available. The end is end of file, or for a terminal
@@ -163,8 +180,12 @@ RunResult RunProgram(const RunRequest& request) {
 
   // Everything the child needs is made before fork: after it, the child
   // only makes system calls.
-  std::vector<char*> argv = {const_cast<char*>(request.program.c_str()),
-                             nullptr};
+  std::vector<std::string> words = request.emulator;
+  words.push_back(request.program);
+  const std::string executable = ExecutablePath(words.front());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const char* path = std::getenv("PATH");
   std::string path_var =
       std::string("PATH=") + (path ? path : "/usr/local/bin:/usr/bin:/bin");
@@ -206,7 +227,7 @@ RunResult RunProgram(const RunRequest& request) {
       if (::setrlimit(RLIMIT_DATA, &limit) != 0)
         ChildFail(report.write.get(), 2);
     }
-    ::execve(request.program.c_str(), argv.data(), envp.data());
+    ::execve(executable.c_str(), argv.data(), envp.data());
     ChildFail(report.write.get(), 1);
   }
 
@@ -231,7 +252,7 @@ RunResult RunProgram(const RunRequest& request) {
                              ? Errno("cannot enter " + request.work_dir)
                          : failure.step == 2
                              ? Errno("cannot limit the heap")
-                             : Errno("cannot start " + request.program);
+                             : Errno("cannot start " + executable);
     return result;
   }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "tools/transcript/casefile.h"
 
@@ -11,6 +12,10 @@ namespace transcript {
 
 struct RunRequest {
   std::string program;   // path of the executable
+  // A command that runs the program for us (an emulator for programs built
+  // for another processor or system), its words before the program's path;
+  // empty to start the program itself.
+  std::vector<std::string> emulator;
   std::string work_dir;  // the program's current directory
   std::string input;     // bytes for its standard input
   Mode mode = Mode::kPipe;

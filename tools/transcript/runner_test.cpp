@@ -118,6 +118,30 @@ TEST(Runner, CtrlDInTheInputEndsItEarlyOnATerminal) {
             "Parancs> a\r\nParancs> ? \x04say b\r\nParancs> \r\nV\x82ge.\r\n");
 }
 
+TEST_P(RunnerTest, StartsTheProgramThroughAnEmulatorCommand) {
+  // A stand-in emulator, found through PATH: a shell that announces itself
+  // and then runs the program it is handed, with the same input and output.
+  RunRequest r;
+  r.emulator = {"sh", "-c", "echo via emulator; exec \"$0\""};
+  r.program = TRANSCRIPT_ECHO;
+  r.work_dir = std::filesystem::temp_directory_path().string();
+  r.input = "say a\nexit 3\n";
+  r.mode = GetParam();
+  const RunResult result = RunProgram(r);
+  EXPECT_EQ(result.start_error, "");
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(result.output, "via emulator\nParancs> a\r\nParancs> ");
+}
+
+TEST(Runner, ReportsAnEmulatorThatCannotStart) {
+  RunRequest r;
+  r.emulator = {"no-such-emulator-here"};
+  r.program = TRANSCRIPT_ECHO;
+  r.work_dir = std::filesystem::temp_directory_path().string();
+  EXPECT_EQ(RunProgram(r).start_error,
+            "cannot start no-such-emulator-here: No such file or directory");
+}
+
 TEST(Runner, ReportsAProgramThatCannotStart) {
   RunRequest r;
   r.program = "/nonexistent/program";
