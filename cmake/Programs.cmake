@@ -25,7 +25,7 @@ function(add_transcripts)
   foreach(file ${ARGN})
     get_filename_component(stem ${file} NAME_WE)
     add_test(NAME transcript.${stem}
-             COMMAND transcript --bin-dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+             COMMAND ${KURZUS_TRANSCRIPT_COMMAND}
                      ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
 endfunction()

@@ -122,12 +122,27 @@ FaultKind KindOf(int sig, const siginfo_t* info, std::uintptr_t sp) {
   }
 }
 
-void OnSignal(int sig, siginfo_t* info, void* context) {
-  const auto* uc = static_cast<const ucontext_t*>(context);
+// The instruction, frame and stack pointers of the interrupted code. The
+// frame pointer register (rbp, x29) points at the frame record of the
+// routine: its caller's frame pointer and then the return address.
+Fault FaultAt(const ucontext_t* uc) {
   Fault fault;
+#if defined(__x86_64__)
   fault.pc = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
   fault.frame = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RBP]);
   fault.sp = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+  fault.pc = static_cast<std::uintptr_t>(uc->uc_mcontext.pc);
+  fault.frame = static_cast<std::uintptr_t>(uc->uc_mcontext.regs[29]);
+  fault.sp = static_cast<std::uintptr_t>(uc->uc_mcontext.sp);
+#else
+#error "no fault context for this processor"
+#endif
+  return fault;
+}
+
+void OnSignal(int sig, siginfo_t* info, void* context) {
+  Fault fault = FaultAt(static_cast<const ucontext_t*>(context));
   fault.kind = KindOf(sig, info, fault.sp);
   // The handler gets a fresh floating-point state; give it the program's.
   SetFloatingPointMode();
@@ -302,6 +317,7 @@ void InstallFaultHandler(FaultHandler handler) {
 }
 
 void SetFloatingPointMode() {
+#if defined(__x86_64__)
   // x87: precision control 11 (64-bit significand), rounding 00 (nearest),
   // exception masks set only for denormal, underflow and precision.
   const std::uint16_t x87 = 0x0300 | 0x0002 | 0x0010 | 0x0020 | 0x0040;
@@ -309,6 +325,15 @@ void SetFloatingPointMode() {
   // SSE: the same traps; flags cleared, rounding to nearest.
   const std::uint32_t mxcsr = 0x0100 | 0x0800 | 0x1000;
   asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+#elif defined(__aarch64__)
+  // Rounding to nearest, subnormals kept, no traps: most ARM processors
+  // cannot trap on floating-point conditions, so the 80-bit reals are
+  // computed in software, which raises the trapped conditions itself.
+  asm volatile("msr fpcr, %0" : : "r"(std::uint64_t{0}));
+  asm volatile("msr fpsr, %0" : : "r"(std::uint64_t{0}));
+#else
+#error "no floating-point settings for this processor"
+#endif
 }
 
 bool IsProgramCode(std::uintptr_t address) {
