@@ -94,6 +94,14 @@ int main(int argc, char** argv) {
                   << "  (a heap limit does not bind a sanitizer build)\n";
         continue;
       }
+      // The limit would bind the emulator, which needs far more memory than
+      // the program it runs.
+      if (c.heap_limit > 0 && !options.emulator.empty()) {
+        skipped += static_cast<int>(c.modes.size());
+        std::cout << "skip  " << c.name
+                  << "  (a heap limit cannot bind a program run by an emulator)\n";
+        continue;
+      }
       for (transcript::Mode mode : c.modes) {
         const transcript::Verdict v = transcript::RunCase(
             c, mode, options.bin_dir, options.timeout, options.emulator);
