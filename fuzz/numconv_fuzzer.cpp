@@ -75,7 +75,7 @@ IntegerForm SplitInteger(std::string_view text) {
 void CheckInteger(std::string_view text) {
   rt::IntConversion result;
   {
-    fuzz::FloatTraps traps;
+    rt::detail::FloatTrapGuard traps;
     result = rt::ParseInteger(text);
   }
   const int length = static_cast<int>(text.size());
@@ -171,7 +171,7 @@ constexpr int kExponentLimit = 4933;
 void CheckReal(std::string_view text) {
   rt::RealConversion result;
   {
-    fuzz::FloatTraps traps;
+    rt::detail::FloatTrapGuard traps;
     result = rt::ParseReal(text);
   }
   const int length = static_cast<int>(text.size());

@@ -62,21 +62,13 @@ int FieldValue(FuzzedDataProvider& provider) {
 bool IsBadEncoding(long double value) {
   // Infinities and NaNs have all exponent bits set; an unnormal has a
   // non-zero exponent and the integer bit clear.
-  unsigned char raw[sizeof(long double)];
-  std::memcpy(raw, &value, sizeof raw);
-  std::uint16_t signExponent;
-  std::uint64_t significand;
-  std::memcpy(&significand, raw, 8);
-  std::memcpy(&signExponent, raw + 8, 2);
-  const int exponent = signExponent & 0x7FFF;
-  return exponent == 0x7FFF || (exponent != 0 && (significand >> 63) == 0);
+  const rt::detail::ExtendedBits bits = rt::detail::BitsOf(value);
+  const int exponent = bits.biasedExponent();
+  return exponent == rt::detail::kExponentMask ||
+         (exponent != 0 && !bits.integerBit());
 }
 
-bool SignBit(long double value) {
-  unsigned char raw[sizeof(long double)];
-  std::memcpy(raw, &value, sizeof raw);
-  return (raw[9] & 0x80) != 0;
-}
+bool SignBit(long double value) { return rt::detail::BitsOf(value).negative(); }
 
 // The unit of the last digit the text shows: in exponent form the last
 // mantissa place; in fixed form the last decimal, or the last of the
@@ -117,7 +109,7 @@ bool IsPowerOfTen(std::string_view body) {
 void CheckText(long double value, int width, int decimals, rt::RealKind kind) {
   rt::ItemText item;
   {
-    fuzz::FloatTraps traps;
+    rt::detail::FloatTrapGuard traps;
     item = rt::RealText(value, width, decimals, kind);
   }
   const std::string_view text = item.view();
@@ -173,7 +165,7 @@ void CheckRoundTrip(double value, int width) {
                                          rt::kUnset, rt::RealKind::Extended);
   rt::RealConversion back;
   {
-    fuzz::FloatTraps traps;
+    rt::detail::FloatTrapGuard traps;
     back = rt::ParseReal(item.view());
   }
   Require(back.errorPos == 0 && !back.overflow,

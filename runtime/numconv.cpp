@@ -7,14 +7,12 @@
 // reported through the overflow flag instead.
 #include "runtime/numconv.h"
 
-#include <cfloat>
 #include <cstring>
 
 namespace rt {
 namespace {
 
-static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) >= 10,
-              "long double must be the x87 80-bit extended type");
+using detail::BinaryExponent;
 
 // Decimal exponents from this magnitude on are refused as an overflow even
 // when the value itself would be tiny.
@@ -91,23 +89,12 @@ IntConversion IntegerFailure(int position) {
 
 // --- 80-bit arithmetic that never traps on overflow --------------------------
 
-// The unbiased binary exponent of a non-negative finite value: the value lies
-// in [2^e, 2^(e+1)). Zero and denormals give the smallest exponent, which is
-// all the overflow check below needs of them.
-int BinaryExponent(long double value) {
-  unsigned char raw[sizeof(long double)];
-  std::memcpy(raw, &value, sizeof raw);
-  std::uint16_t signExponent;
-  std::memcpy(&signExponent, raw + 8, sizeof signExponent);
-  return (signExponent & 0x7FFF) - 16383;
-}
-
 // The product of two non-negative finite values near the top of the range,
 // or 0 with overflow set when the rounded product would overflow. Products
 // that are surely in range or surely out of it are decided from the
 // exponents; otherwise the product is formed scaled down by 2^16, which
 // rounds identically, and compared with the largest value scaled alike.
-[[gnu::noinline]] long double MultiplyNearLimit(long double x, long double y,
+[[gnu::noinline]] Extended MultiplyNearLimit(Extended x, Extended y,
                                                 bool& overflow) {
   constexpr int kMaxExponent = 16383;
   const int exponentSum = BinaryExponent(x) + BinaryExponent(y);
@@ -116,28 +103,28 @@ int BinaryExponent(long double value) {
     overflow = true;
     return 0;
   }
-  constexpr long double kScale = 0x1p-16L;
-  const long double scaled = BinaryExponent(x) >= BinaryExponent(y)
+  constexpr Extended kScale = detail::MakeExtended(1, -16);
+  const Extended scaled = BinaryExponent(x) >= BinaryExponent(y)
                                  ? (x * kScale) * y
                                  : x * (y * kScale);
-  if (scaled > LDBL_MAX * kScale) {
+  if (scaled > detail::kMaxExtended * kScale) {
     overflow = true;
     return 0;
   }
-  return scaled * 0x1p16L;
+  return scaled * detail::MakeExtended(1, 16);
 }
 
 // Operands below this bound are multiplied without any check: their product
 // stays below 2^16000.
-constexpr long double kSafe = 0x1p8000L;
+constexpr Extended kSafe = detail::MakeExtended(1, 8000);
 
 // The product of two non-negative finite values, or 0 with overflow set when
 // the rounded product would overflow. Small operands, the usual case, are
 // told apart by comparison alone: reading an 80-bit value's exponent goes
 // through memory. The results are returned, not stored through references,
 // so that they can stay in the x87 registers.
-[[gnu::always_inline]] inline long double CheckedMultiply(long double x,
-                                                          long double y,
+[[gnu::always_inline]] inline Extended CheckedMultiply(Extended x,
+                                                          Extended y,
                                                           bool& overflow) {
   if (x < kSafe && y < kSafe) [[likely]] return x * y;
   return MultiplyNearLimit(x, y, overflow);
@@ -187,8 +174,8 @@ constexpr float kDigitValues[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 // sum = sum * 10 + digit for each digit, or 0 with overflow set when the sum
 // leaves the range.
-[[gnu::noinline]] long double AccumulateDigitsChecked(std::string_view digits,
-                                                      long double sum,
+[[gnu::noinline]] Extended AccumulateDigitsChecked(std::string_view digits,
+                                                      Extended sum,
                                                       bool& overflow) {
   for (char c : digits) {
     sum = CheckedMultiply(sum, 10, overflow);
@@ -200,8 +187,8 @@ constexpr float kDigitValues[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 // The same, inlined: as long as the sum is below the bound nothing can
 // overflow; the checked loop takes over beyond it.
-[[gnu::always_inline]] inline long double AccumulateDigits(
-    std::string_view digits, long double sum, bool& overflow) {
+[[gnu::always_inline]] inline Extended AccumulateDigits(
+    std::string_view digits, Extended sum, bool& overflow) {
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (!(sum < kSafe)) [[unlikely]] {
       return AccumulateDigitsChecked(digits.substr(i), sum, overflow);
@@ -216,12 +203,12 @@ constexpr float kDigitValues[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 // ten and rounding once to nearest, as PowerOfTen forms them.
 constexpr std::size_t kTabledPowers = 64;
 struct PowerTable {
-  long double value[kTabledPowers];
+  Extended value[kTabledPowers];
 };
 
 constexpr PowerTable MakePowerTable() {
   PowerTable table{};
-  long double power = 1;
+  Extended power = 1;
   for (std::size_t k = 0; k < kTabledPowers; ++k) {
     table.value[k] = power;
     power = power * 10;
@@ -232,9 +219,9 @@ constexpr PowerTable MakePowerTable() {
 constexpr PowerTable kPowersOfTen = MakePowerTable();
 
 // 10^count for a count beyond the table, or 0 with overflow set.
-[[gnu::noinline]] long double PowerOfTenBeyondTable(std::size_t count,
+[[gnu::noinline]] Extended PowerOfTenBeyondTable(std::size_t count,
                                                     bool& overflow) {
-  long double power = kPowersOfTen.value[kTabledPowers - 1];
+  Extended power = kPowersOfTen.value[kTabledPowers - 1];
   for (std::size_t i = kTabledPowers - 1; i < count; ++i) {
     power = CheckedMultiply(power, 10, overflow);
     if (overflow) return 0;
@@ -244,7 +231,7 @@ constexpr PowerTable kPowersOfTen = MakePowerTable();
 
 // 10^count by repeated multiplication, or 0 with overflow set. The first
 // powers come from the table, which holds the same values.
-[[gnu::always_inline]] inline long double PowerOfTen(std::size_t count,
+[[gnu::always_inline]] inline Extended PowerOfTen(std::size_t count,
                                                      bool& overflow) {
   if (count < kTabledPowers) [[likely]] return kPowersOfTen.value[count];
   return PowerOfTenBeyondTable(count, overflow);
@@ -252,20 +239,20 @@ constexpr PowerTable kPowersOfTen = MakePowerTable();
 
 // The magnitude of a well-formed real, or 0 with overflow set when it leaves
 // the range.
-long double RealMagnitude(const RealSyntax& syntax, bool& overflow) {
+Extended RealMagnitude(const RealSyntax& syntax, bool& overflow) {
   if (syntax.exponent >= kExponentLimit) {
     overflow = true;
     return 0;
   }
-  long double sum = AccumulateDigits(syntax.integerDigits, 0, overflow);
+  Extended sum = AccumulateDigits(syntax.integerDigits, 0, overflow);
   if (overflow) return 0;
   sum = AccumulateDigits(syntax.fractionDigits, sum, overflow);
   if (overflow) return 0;
-  const long double divisor =
+  const Extended divisor =
       PowerOfTen(syntax.fractionDigits.size(), overflow);
   if (overflow) return 0;
   sum = sum / divisor;
-  const long double scale =
+  const Extended scale =
       PowerOfTen(static_cast<std::size_t>(syntax.exponent), overflow);
   if (overflow) return 0;
   if (syntax.exponentNegative) return sum / scale;
@@ -313,7 +300,7 @@ RealConversion ParseReal(std::string_view text) {
     return result;
   }
   bool overflow = false;
-  const long double magnitude = RealMagnitude(syntax, overflow);
+  const Extended magnitude = RealMagnitude(syntax, overflow);
   if (overflow) {
     result.overflow = true;
     return result;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/extended.h"
+
 namespace rt {
 
 // A conversion result: errorPos is 0 on success, otherwise the 1-based
@@ -15,7 +17,7 @@ struct IntConversion {
 };
 
 struct RealConversion {
-  long double value = 0;
+  Extended value = 0;
   int errorPos = 0;
   // The decimal exponent was 4933 or more in magnitude, or the value left the
   // 80-bit range: the caller stops the program with real overflow.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -182,10 +181,11 @@ TEST(ParseReal, LargestAndSmallestExponents) {
   EXPECT_LT(small.value, 1.01e-4932L);
 }
 
-// The programs trap invalid operations, division by zero and overflow.
-void TrapFloatingPointFaults() {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+// The process ends by the processor's trap, or by the run-time error that
+// the software unit raises instead.
+bool StoppedByOverflow(int status) {
+  return (WIFSIGNALED(status) && WTERMSIG(status) == SIGFPE) ||
+         (WIFEXITED(status) && WEXITSTATUS(status) == 205);
 }
 
 // Makes sure the traps are really armed, so that the test below means
@@ -193,12 +193,12 @@ void TrapFloatingPointFaults() {
 TEST(NumconvDeathTest, TrappedOverflowKillsTheProcess) {
   EXPECT_EXIT(
       {
-        TrapFloatingPointFaults();
-        volatile long double value = std::numeric_limits<long double>::max();
+        detail::FloatTrapGuard traps;
+        volatile Extended value = detail::kMaxExtended;
         value = value * 10;
         std::exit(0);
       },
-      ::testing::KilledBySignal(SIGFPE), "");
+      StoppedByOverflow, "");
 }
 
 // No text may make the conversions raise a trapped exception.
@@ -229,7 +229,7 @@ TEST(NumconvDeathTest, RaisesNoTrappedExceptions) {
   };
   EXPECT_EXIT(
       {
-        TrapFloatingPointFaults();
+        detail::FloatTrapGuard traps;
         for (const char* text : texts) {
           ParseReal(text);
           ParseInteger(text);

@@ -1,5 +1,6 @@
 // Linux implementation of the platform layer.
 #include "runtime/platform.h"
+#include "runtime/extended.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -318,12 +319,11 @@ void InstallFaultHandler(FaultHandler handler) {
 
 void SetFloatingPointMode() {
 #if defined(__x86_64__)
-  // x87: precision control 11 (64-bit significand), rounding 00 (nearest),
-  // exception masks set only for denormal, underflow and precision.
-  const std::uint16_t x87 = 0x0300 | 0x0002 | 0x0010 | 0x0020 | 0x0040;
+  // The x87 unit and SSE both get the programs' rounding and traps, flags
+  // cleared.
+  const std::uint16_t x87 = detail::kProgramControlWord;
   asm volatile("fclex\n\tfldcw %0" : : "m"(x87));
-  // SSE: the same traps; flags cleared, rounding to nearest.
-  const std::uint32_t mxcsr = 0x0100 | 0x0800 | 0x1000;
+  const std::uint32_t mxcsr = detail::kProgramMxcsr;
   asm volatile("ldmxcsr %0" : : "m"(mxcsr));
 #elif defined(__aarch64__)
   // Rounding to nearest, subnormals kept, no traps: most ARM processors

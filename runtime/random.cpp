@@ -75,7 +75,7 @@ std::int32_t Random(std::int32_t l) {
 
 Extended Random() {
   // 2^-32, exact in an 80-bit real; the product is exact too.
-  constexpr Extended kScale = 1.0L / 4294967296.0L;
+  constexpr Extended kScale = detail::MakeExtended(1, -32);
   return static_cast<Extended>(NextWord()) * kScale;
 }
 

@@ -3,24 +3,14 @@
 // rounded once when the result is stored.
 #pragma once
 
-#include <cmath>
-
-#include "runtime/system.h"
+#include "runtime/extended.h"
 
 namespace rt {
 
-// An 80-bit extended real, the type of every intermediate result.
-using Extended = long double;
-
 // Rounds an extended value to 64 bits. A value beyond the 64-bit range stops
-// the program with real overflow: the x87 store traps, and the fwait makes
-// the trap happen here rather than at some later instruction.
+// the program with real overflow.
 [[gnu::always_inline]] inline double StoreReal(Extended x) {
-  double d = static_cast<double>(x);
-  asm volatile("fwait" : "+m"(d));
-  // Without the trap (masked exceptions) the overflow is caught here.
-  if (std::isinf(d) && !std::isinf(x)) [[unlikely]] RunError(205);
-  return d;
+  return detail::StoreDouble(x);
 }
 
 // A 64-bit real variable. Reading it gives an Extended, so any expression of

@@ -1,7 +1,7 @@
 // Text of integers and reals for Write/WriteLn.
 //
 // A real is turned into digits one at a time with x87 extended arithmetic
-// (long double, 64-bit significand, each operation rounded once to nearest),
+// (64-bit significand, each operation rounded once to nearest),
 // so that every rounding decision, including the ones on values that lie
 // exactly halfway, comes out as the programs' output has always shown it. No
 // C library formatting is used: its correctly rounded digits would differ.
@@ -14,75 +14,29 @@
 #include "runtime/realfmt.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <cstring>
 
 namespace rt {
 namespace {
 
-static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) >= 10,
-              "long double must be the x87 80-bit extended type");
+using detail::BitsOf;
+using detail::ExtendedBits;
+using detail::FracPart;
+using detail::IntPart;
+using detail::kExponentMask;
+using detail::kIntegerBit;
+using detail::kSignBit;
 
-constexpr std::uint16_t kSignBit = 0x8000;
-constexpr std::uint16_t kExponentMask = 0x7FFF;
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::size_t kMaxItemLength = 255;
 
-// The two fields of an 80-bit value: the significand with its explicit
-// integer bit, and the word holding the sign and the biased exponent.
-struct ExtendedBits {
-  std::uint64_t significand = 0;
-  std::uint16_t signExponent = 0;
-};
-
-ExtendedBits BitsOf(long double value) {
-  ExtendedBits bits;
-  unsigned char raw[sizeof(long double)];
-  std::memcpy(raw, &value, sizeof raw);
-  std::memcpy(&bits.significand, raw, sizeof bits.significand);
-  std::memcpy(&bits.signExponent, raw + 8, sizeof bits.signExponent);
-  return bits;
-}
-
-// The x87 control word as found, and the same with truncation as the
-// rounding. They are kept per thread in static storage rather than on the
-// stack, where a slot written as something else just before can make the
-// processor wait long before it loads a control word from it.
-struct ControlWords {
-  std::uint16_t normal;
-  std::uint16_t truncating;
-};
-thread_local ControlWords controlWords;
-
-// The value truncated toward zero, exactly, for every finite value. The x87
-// rounding control is switched to truncation for the one instruction that
-// rounds to an integer and switched back at once, so every other operation
-// keeps rounding as before. Everything stays in the x87 registers; inlined,
-// because an 80-bit argument would go through memory.
-[[gnu::always_inline]] inline long double IntPart(long double value) {
-  asm("fnstcw %0" : "=m"(controlWords.normal));
-  controlWords.truncating = controlWords.normal | 0x0C00;
-  asm("fldcw %1\n\t"
-      "frndint\n\t"
-      "fldcw %2"
-      : "+t"(value)
-      : "m"(controlWords.truncating), "m"(controlWords.normal));
-  return value;
-}
-
-[[gnu::always_inline]] inline long double FracPart(long double value) {
-  return value - IntPart(value);
-}
-
 // A whole number below 19 as an int: it converts through double unchanged.
-[[gnu::always_inline]] inline int SmallWhole(long double whole) {
-  return static_cast<int>(static_cast<double>(whole));
+[[gnu::always_inline]] inline int SmallWhole(Extended whole) {
+  return static_cast<int>(detail::ToDouble(whole));
 }
 
 // trunc() of a digit computation. The values are within a rounding error of
 // 0..19; the clamp keeps the conversion to int safe even if they were not.
-[[gnu::always_inline]] inline int DigitValue(long double value) {
+[[gnu::always_inline]] inline int DigitValue(Extended value) {
   if (!(value >= 0)) return 0;
   if (!(value < 19)) return 19;
   return SmallWhole(IntPart(value));
@@ -101,23 +55,26 @@ struct KindConstants {
   int minWidth;
   int exponentPart;
   int digits;
-  long double integerLimit;
-  long double fractionLimit;
+  Extended integerLimit;
+  Extended fractionLimit;
 };
+
+// 0.1 rounded to nearest in 80 bits.
+constexpr Extended kOneTenth = detail::MakeExtended(0xCCCCCCCCCCCCCCCD, -67);
 
 constexpr KindConstants MakeConstants(int defaultWidth, int minWidth,
                                       int exponentPart, int digits,
-                                      long double tolerance) {
-  return {defaultWidth, minWidth, exponentPart, digits, 1.0L - tolerance,
-          0.1L - tolerance};
+                                      Extended tolerance) {
+  return {defaultWidth, minWidth, exponentPart, digits, Extended(1) - tolerance,
+          kOneTenth - tolerance};
 }
 
 // The tolerances as exact hexadecimal literals: the significands
 // 0x901D7CF73AB0ACCA and 0xE69594BEC44DE13E with the exponents -50 and -54.
 constexpr KindConstants kDoubleConstants =
-    MakeConstants(23, 9, 5, 16, 0x901D7CF73AB0ACCAp-113L);
+    MakeConstants(23, 9, 5, 16, detail::MakeExtended(0x901D7CF73AB0ACCA, -113));
 constexpr KindConstants kExtendedConstants =
-    MakeConstants(25, 10, 6, 17, 0xE69594BEC44DE13Ep-117L);
+    MakeConstants(25, 10, 6, 17, detail::MakeExtended(0xE69594BEC44DE13E, -117));
 
 const KindConstants& ConstantsOf(RealKind kind) {
   return kind == RealKind::Double ? kDoubleConstants : kExtendedConstants;
@@ -128,14 +85,14 @@ const KindConstants& ConstantsOf(RealKind kind) {
 // rounded once to nearest, as it would be at run time.
 constexpr int kMaxBudget = 17;
 struct HalfUnits {
-  long double value[kMaxBudget + 1];
+  Extended value[kMaxBudget + 1];
 };
 
 constexpr HalfUnits MakeHalfUnits() {
   HalfUnits halves{};
-  long double power = 1;
+  Extended power = 1;
   for (int k = 0; k <= kMaxBudget; ++k) {
-    halves.value[k] = 0.5L / power;
+    halves.value[k] = Extended(0.5) / power;
     power = power * 10;
   }
   return halves;
@@ -304,7 +261,7 @@ struct Format {
 // a/100, ... above 1 - tolerance). When the budget runs out with terms left,
 // the next digit rounds the last one and the budget becomes negative, which
 // suppresses the fraction digits.
-int AppendIntegerDigits(long double a, long double limit, int& budget,
+int AppendIntegerDigits(Extended a, Extended limit, int& budget,
                         Digits& digits) {
   // The digit of a term is the term minus ten times the whole part of the
   // term after it; the term after the last one counts as 0. Each digit is
@@ -314,9 +271,9 @@ int AppendIntegerDigits(long double a, long double limit, int& budget,
   constexpr int kRing = 32;
   int ring[kRing];
   int count = 0;
-  for (long double term = a; term > limit;) {
-    const long double next = term / 10;
-    const long double nextWhole = next > limit ? IntPart(next) : 0.0L;
+  for (Extended term = a; term > limit;) {
+    const Extended next = term / 10;
+    const Extended nextWhole = next > limit ? IntPart(next) : Extended(0);
     ++count;
     ring[count % kRing] = DigitValue(term - 10 * nextWhole);
     term = next;
@@ -333,8 +290,8 @@ int AppendIntegerDigits(long double a, long double limit, int& budget,
 // Takes `count` digits off the fraction 0 <= a < 1: each is the whole part
 // of ten times the fraction left, which is below 10, and the next step takes
 // it off again.
-void TakeFractionDigits(long double a, int count, int* digits) {
-  long double whole = 0;
+void TakeFractionDigits(Extended a, int count, int* digits) {
+  Extended whole = 0;
   for (int i = 0; i < count; ++i) {
     a = (a - whole) * 10;
     whole = IntPart(a);
@@ -346,7 +303,7 @@ void TakeFractionDigits(long double a, int count, int* digits) {
 // leading fraction zeros are skipped first by scaling up, each one lowering
 // the exponent and, in fixed form, the budget. The value is rounded by adding
 // half a unit of the last position before the digits are taken off.
-void AppendFractionDigits(long double a, int integerCount, long double limit,
+void AppendFractionDigits(Extended a, int integerCount, Extended limit,
                           Format& format, int& exponent, Digits& digits) {
   const bool fixed = format.decimals != kUnset;
   a = FracPart(a);
@@ -361,7 +318,7 @@ void AppendFractionDigits(long double a, int integerCount, long double limit,
   }
   if (format.budget < 0) return;
   const int budget = std::min(format.budget, kMaxBudget);
-  const long double half = kHalfUnits.value[budget];
+  const Extended half = kHalfUnits.value[budget];
   if (a >= half) a = a + half;
   // The fraction with half a unit added stays below 1.5, so its whole part
   // is 1 exactly when it reaches 1; that carries into the digits before it.
@@ -419,11 +376,11 @@ void LayOutFixedForm(Text& text, bool negative, const Digits& digits,
 }
 
 // The text of a finite value before the blank fill.
-void FiniteText(Text& text, long double value, const ExtendedBits& bits,
+void FiniteText(Text& text, Extended value, const ExtendedBits& bits,
                 Format format, const KindConstants& constants) {
   const bool negative = (bits.signExponent & kSignBit) != 0;
   // Clearing the sign of a finite value is exact.
-  const long double magnitude = std::fabs(value);
+  const Extended magnitude = detail::Abs(value);
 
   Digits digits;
   int exponent = 0;
@@ -461,7 +418,7 @@ ItemText IntegerText(std::int32_t value) {
   return Filled(text, 0);
 }
 
-ItemText RealText(long double value, int width, int decimals, RealKind kind) {
+ItemText RealText(Extended value, int width, int decimals, RealKind kind) {
   const KindConstants& constants = ConstantsOf(kind);
   if (width == kUnset) width = constants.defaultWidth;
   // A negative decimal count, like a missing one, asks for the exponent form.

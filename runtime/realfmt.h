@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/extended.h"
+
 namespace rt {
 
 // Which real a value was before it was widened: a 64-bit double or an 80-bit
@@ -28,7 +30,7 @@ ItemText IntegerText(std::int32_t value);
 
 // The text of a real written with the given width (or kUnset) and decimals
 // (or kUnset), already blank-filled on the left up to the width. A 64-bit
-// value must be passed widened exactly (static_cast<long double>).
-ItemText RealText(long double value, int width, int decimals, RealKind kind);
+// value must be passed widened exactly (as an Extended).
+ItemText RealText(Extended value, int width, int decimals, RealKind kind);
 
 }  // namespace rt

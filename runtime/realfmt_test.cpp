@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
@@ -200,11 +199,7 @@ TEST(RealText, InfinitiesAndNaN) {
 // An 80-bit pattern with the integer bit clear (an unnormal) is no number to
 // the x87 and must not reach its arithmetic.
 TEST(RealText, UnsupportedEncodingIsNaN) {
-  unsigned char raw[sizeof(long double)] = {};
-  raw[9] = 0x40;  // Exponent 0x4000, significand 0.
-  raw[0] = 1;
-  long double unnormal;
-  std::memcpy(&unnormal, raw, sizeof unnormal);
+  const Extended unnormal = detail::FromBits({1, 0x4000});
   EXPECT_EQ(Text(unnormal, 0, 2, kDouble), "Nan");
 }
 
@@ -243,12 +238,6 @@ TEST(IntegerText, Values) {
   }
 }
 
-// The programs trap invalid operations, division by zero and overflow.
-void TrapFloatingPointFaults() {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-}
-
 // No value, width or decimal count may make the formatter raise a trapped
 // exception.
 TEST(RealTextDeathTest, RaisesNoTrappedExceptions) {
@@ -276,7 +265,7 @@ TEST(RealTextDeathTest, RaisesNoTrappedExceptions) {
   const int decimals[] = {kUnset, -1, 0, 2, 16, 17, 18, 255, 1 << 30};
   EXPECT_EXIT(
       {
-        TrapFloatingPointFaults();
+        detail::FloatTrapGuard traps;
         std::size_t total = 0;
         for (long double value : values) {
           for (int width : widths) {

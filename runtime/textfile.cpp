@@ -257,7 +257,7 @@ void WriteInteger(Text& f, std::int32_t value, int width) {
   if (ReadyToWrite(f)) PutItem(f, IntegerText(value), width);
 }
 
-void WriteReal(Text& f, long double value, int width, int decimals,
+void WriteReal(Text& f, Extended value, int width, int decimals,
                RealKind kind) {
   if (ReadyToWrite(f))
     PutItem(f, RealText(value, width, decimals, kind), width);
@@ -283,7 +283,7 @@ std::int32_t ReadInteger(Text& f) {
   return r.value;
 }
 
-long double ReadReal(Text& f) {
+Extended ReadReal(Text& f) {
   if (!ReadyToRead(f)) return 0;
   bool skipped;
   const int c = SkipBlanks(f, skipped);

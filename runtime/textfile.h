@@ -65,7 +65,7 @@ void FlushOpenTextFiles();
 void WriteString(Text& f, std::string_view s, int width = 0);
 void WriteChar(Text& f, char c, int width = 0);
 void WriteInteger(Text& f, std::int32_t value, int width = 0);
-void WriteReal(Text& f, long double value, int width, int decimals,
+void WriteReal(Text& f, Extended value, int width, int decimals,
                RealKind kind);
 void WriteLineEnd(Text& f);
 // The end of a Write or WriteLn statement: a console gets its text now.
@@ -75,7 +75,7 @@ void FlushBuffer(Text& f);
 
 // Input items.
 std::int32_t ReadInteger(Text& f);
-long double ReadReal(Text& f);
+Extended ReadReal(Text& f);
 // Fills dest with at most `capacity` bytes of the current line; returns the
 // count taken.
 std::size_t ReadString(Text& f, char* dest, std::size_t capacity);

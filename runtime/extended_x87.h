@@ -1,0 +1,187 @@
+// The extended real on the processor's x87 unit: `long double`, with the
+// operations C++ has no operator for written as x87 instructions. They are
+// inlined into the program, so a fault they raise is reported at an address
+// in the program's own code; each trapping instruction is followed by fwait,
+// so the fault is taken right there.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/system.h"
+
+static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) >= 10,
+              "the x87 unit needs long double to be the 80-bit format");
+
+namespace rt {
+
+// An 80-bit extended real, the type of every intermediate result.
+using Extended = long double;
+
+namespace detail {
+
+inline ExtendedBits BitsOf(Extended value) {
+  ExtendedBits bits;
+  unsigned char raw[sizeof(Extended)];
+  std::memcpy(raw, &value, sizeof raw);
+  std::memcpy(&bits.significand, raw, sizeof bits.significand);
+  std::memcpy(&bits.signExponent, raw + 8, sizeof bits.signExponent);
+  return bits;
+}
+
+inline Extended FromBits(ExtendedBits bits) {
+  unsigned char raw[sizeof(Extended)] = {};
+  std::memcpy(raw, &bits.significand, sizeof bits.significand);
+  std::memcpy(raw + 8, &bits.signExponent, sizeof bits.signExponent);
+  Extended value;
+  std::memcpy(&value, raw, sizeof value);
+  return value;
+}
+
+// significand * 2^exponent, for constants: exact while the result is normal.
+constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
+  Extended value = static_cast<Extended>(significand);
+  for (; exponent > 0; --exponent) value = value * 2;
+  for (; exponent < 0; ++exponent) value = value / 2;
+  return value;
+}
+
+// The largest finite value.
+inline constexpr Extended kMaxExtended = LDBL_MAX;
+
+// The x87 control word as found, and the same with another rounding. They
+// are kept per thread in static storage rather than on the stack, where a
+// slot written as something else just before can make the processor wait
+// long before it loads a control word from it.
+struct ControlWords {
+  std::uint16_t normal;
+  std::uint16_t rounding;
+};
+inline thread_local ControlWords controlWords;
+
+// The value rounded to a whole number with the given rounding, exactly. The
+// rounding control is switched for the one instruction that rounds to an
+// integer and switched back at once, so every other operation keeps
+// rounding as before. Everything stays in the x87 registers.
+template <std::uint16_t kRounding>
+[[gnu::always_inline]] inline Extended RoundToWhole(Extended value) {
+  asm("fnstcw %0" : "=m"(controlWords.normal));
+  controlWords.rounding = static_cast<std::uint16_t>(
+      (controlWords.normal & ~kRoundingField) | kRounding);
+  asm("fldcw %1\n\t"
+      "frndint\n\t"
+      "fldcw %2"
+      : "+t"(value)
+      : "m"(controlWords.rounding), "m"(controlWords.normal));
+  return value;
+}
+
+// The whole part: the value truncated toward zero.
+[[gnu::always_inline]] inline Extended IntPart(Extended value) {
+  return RoundToWhole<kRoundTowardZero>(value);
+}
+
+// The value rounded toward minus infinity.
+[[gnu::always_inline]] inline Extended Floor(Extended value) {
+  return RoundToWhole<kRoundDown>(value);
+}
+
+[[gnu::always_inline]] inline Extended Abs(Extended x) {
+  asm("fabs" : "+t"(x));
+  return x;
+}
+
+[[gnu::always_inline]] inline Extended Sqrt(Extended x) {
+  asm volatile("fsqrt\n\tfwait" : "+t"(x));
+  return x;
+}
+
+// The constants as the x87 loads them (rounded to nearest).
+[[gnu::always_inline]] inline Extended Pi() {
+  Extended c;
+  asm("fldpi" : "=t"(c));
+  return c;
+}
+
+[[gnu::always_inline]] inline Extended Ln2() {
+  Extended c;
+  asm("fldln2" : "=t"(c));
+  return c;
+}
+
+[[gnu::always_inline]] inline Extended Log2E() {
+  Extended c;
+  asm("fldl2e" : "=t"(c));
+  return c;
+}
+
+// y * log2 x.
+[[gnu::always_inline]] inline Extended YLog2X(Extended y, Extended x) {
+  asm volatile("fyl2x\n\tfwait" : "+t"(x) : "u"(y) : "st(1)");
+  return x;
+}
+
+// 2^f - 1 for f in [-1, 1].
+[[gnu::always_inline]] inline Extended TwoToTheMinusOne(Extended f) {
+  asm("f2xm1" : "+t"(f));
+  return f;
+}
+
+// x * 2^i for i truncated to a whole number.
+[[gnu::always_inline]] inline Extended Scale(Extended x, Extended i) {
+  asm volatile("fscale\n\tfwait" : "+t"(x) : "u"(i));
+  return x;
+}
+
+// The value rounded to 64 bits. Overflow gives an infinity here; the store
+// of a program variable checks for it (StoreDouble).
+[[gnu::always_inline]] inline double ToDouble(Extended x) {
+  return static_cast<double>(x);
+}
+
+// Rounds an extended value to 64 bits for a program variable. A value beyond
+// the 64-bit range stops the program with real overflow: the x87 store
+// traps, and the fwait makes the trap happen here rather than at some later
+// instruction.
+[[gnu::always_inline]] inline double StoreDouble(Extended x) {
+  double d = static_cast<double>(x);
+  asm volatile("fwait" : "+m"(d));
+  // Without the trap (masked exceptions) the overflow is caught here.
+  if (std::isinf(d) && !std::isinf(x)) [[unlikely]]
+    RunError(kOverflowError);
+  return d;
+}
+
+// While alive, invalid operations, division by zero and overflow trap in
+// the x87 unit and in SSE, as they do in every program; the flags are clear
+// at the start and the settings found are restored at the end. Tests and
+// fuzz targets run the code under test inside one.
+class FloatTrapGuard {
+ public:
+  FloatTrapGuard() {
+    asm volatile("fnstcw %0" : "=m"(savedControl_));
+    asm volatile("stmxcsr %0" : "=m"(savedMxcsr_));
+    const std::uint16_t control =
+        static_cast<std::uint16_t>(savedControl_ & ~kTrappedMasks);
+    // MXCSR keeps its masks 7 bits above the x87 ones; bits 0-5 are flags.
+    const std::uint32_t mxcsr =
+        (savedMxcsr_ & ~(std::uint32_t{kTrappedMasks} << 7)) & ~0x3Fu;
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(control));
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+  }
+  ~FloatTrapGuard() {
+    const std::uint32_t mxcsr = savedMxcsr_ & ~0x3Fu;
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(savedControl_));
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+  }
+  FloatTrapGuard(const FloatTrapGuard&) = delete;
+  FloatTrapGuard& operator=(const FloatTrapGuard&) = delete;
+
+ private:
+  std::uint16_t savedControl_ = 0;
+  std::uint32_t savedMxcsr_ = 0;
+};
+
+}  // namespace detail
+}  // namespace rt
