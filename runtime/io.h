@@ -68,9 +68,18 @@ void WriteItem(Text& f, const Formatted<T>& item) {
   WriteItem(f, item.value, item.width, item.decimals);
 }
 
+// A double item was computed with the processor's own double arithmetic (a
+// Real's expressions are computed as Extended). Where that arithmetic cannot
+// trap, the condition it recorded stops the program when the item is
+// written, at the statement that writes it.
+template <class T>
+[[gnu::always_inline]] inline void CheckItem(const T&) {
+  if constexpr (std::is_same_v<T, double>) FloatConditionCheck();
+}
+
 template <class... Items>
 [[gnu::always_inline]] inline void Write(Text& f, const Items&... items) {
-  ((WriteItem(f, items), IOCheck()), ...);
+  ((CheckItem(items), WriteItem(f, items), IOCheck()), ...);
   EndStatement(f);
   IOCheck();
 }
@@ -82,7 +91,7 @@ template <class... Items>
 
 template <class... Items>
 [[gnu::always_inline]] inline void WriteLn(Text& f, const Items&... items) {
-  ((WriteItem(f, items), IOCheck()), ...);
+  ((CheckItem(items), WriteItem(f, items), IOCheck()), ...);
   WriteLineEnd(f);
   EndStatement(f);
   IOCheck();

@@ -1,7 +1,7 @@
 #include "runtime/rt.h"
 
 int main() {
-  rt::StartProgram();
+  rt::StartProgram(__builtin_frame_address(0));
   MainBlock();
   rt::Halt(0);
 }

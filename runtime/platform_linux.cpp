@@ -336,6 +336,22 @@ void SetFloatingPointMode() {
 #endif
 }
 
+FaultKind TakeFloatCondition() {
+#if defined(__aarch64__)
+  // FPSR's cumulative flags: bit 0 invalid operation, bit 1 division by
+  // zero, bit 2 overflow.
+  std::uint64_t fpsr;
+  asm volatile("mrs %0, fpsr" : "=r"(fpsr));
+  if ((fpsr & 0x7) == 0) return FaultKind::Other;
+  asm volatile("msr fpsr, %0" : : "r"(std::uint64_t{0}));
+  return (fpsr & 0x1)   ? FaultKind::FloatInvalid
+         : (fpsr & 0x2) ? FaultKind::FloatDivideByZero
+                        : FaultKind::FloatOverflow;
+#else
+  return FaultKind::Other;
+#endif
+}
+
 bool IsProgramCode(std::uintptr_t address) {
   return address >= reinterpret_cast<std::uintptr_t>(__executable_start) &&
          address < reinterpret_cast<std::uintptr_t>(etext);

@@ -15,6 +15,7 @@ bool IOChecking = true;
 namespace {
 
 std::uintptr_t errorFrame = 0;
+std::uintptr_t entryFrame = 0;
 std::uintptr_t errorStackLow = 0;
 bool ending = false;
 
@@ -26,8 +27,12 @@ void WriteErrorReport() {
   std::uintptr_t callers[kRedirectedCallers];
   const std::size_t max =
       StdOut.flushEachStatement ? kConsoleCallers : kRedirectedCallers;
-  const std::size_t count = WalkFrames(errorFrame, errorStackLow,
-                                       platform::StackTop(), callers, max);
+  // The walk ends at the entry function's frame: the start-up code that
+  // called it is not the program's, even when it is linked into it.
+  const std::uintptr_t top =
+      entryFrame != 0 ? entryFrame : platform::StackTop();
+  const std::size_t count =
+      WalkFrames(errorFrame, errorStackLow, top, callers, max);
   WriteReport(StdOut, ErrorCode, ErrorAddr, callers, count);
 }
 
@@ -44,7 +49,8 @@ std::uint16_t IOResult() {
   return code;
 }
 
-void StartProgram() {
+void StartProgram(const void* entry) {
+  entryFrame = reinterpret_cast<std::uintptr_t>(entry);
   platform::InstallFaultHandler(OnFault);
   platform::SetFloatingPointMode();
   OpenStandardFiles();
@@ -96,5 +102,10 @@ void OverflowError() { RT_FAIL_AT_CALLER(215); }
 void DivisionByZeroError() { RT_FAIL_AT_CALLER(200); }
 
 void HeapError() { RT_FAIL_AT_CALLER(203); }
+
+void FloatConditionCheck() {
+  const platform::FaultKind kind = platform::TakeFloatCondition();
+  if (kind != platform::FaultKind::Other) RT_FAIL_AT_CALLER(FaultCode(kind));
+}
 
 }  // namespace rt

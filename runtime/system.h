@@ -22,7 +22,9 @@ extern bool IOChecking;
 std::uint16_t IOResult();
 
 // Prepares the processor and the standard files before the main block.
-void StartProgram();
+// `entryFrame` is the frame of the program's entry function: backtraces end
+// there, before the start-up code that called it.
+void StartProgram(const void* entryFrame = nullptr);
 
 // Ends the program with the exit code: the report of a recorded run-time
 // error goes to StdOut, the standard files are written out, the process ends.
@@ -44,6 +46,9 @@ void StartProgram();
 [[noreturn, gnu::noinline]] void OverflowError();
 [[noreturn, gnu::noinline]] void DivisionByZeroError();
 [[noreturn, gnu::noinline]] void HeapError();
+// Stops the program when its own double arithmetic recorded a condition that
+// traps (on a processor that records instead of trapping); returns otherwise.
+[[gnu::noinline]] void FloatConditionCheck();
 
 // The I/O check made after every I/O operation.
 [[gnu::always_inline]] inline void IOCheck() {
