@@ -97,7 +97,7 @@ Verdict Judge(const Case& c, Mode mode, const RunResult& result,
   return v;
 }
 
-Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
+Verdict RunCase(const Case& c, Mode mode, const Target& target,
                 std::chrono::milliseconds timeout) {
   auto broken = [](const std::string& why) {
     return Verdict{false, kIndent + why + '\n'};
@@ -124,7 +124,9 @@ Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
   }
   if (ready) {
     RunRequest request;
-    request.program = (fs::absolute(bin_dir) / c.program).string();
+    request.program =
+        (fs::absolute(target.bin_dir) / (c.program + target.suffix)).string();
+    request.emulator = target.emulator;
     request.work_dir = dir.string();
     request.input = c.input;
     request.mode = mode;

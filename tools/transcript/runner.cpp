@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,21 @@ void Drain(int fd, std::string& into) {
   }
 }
 
+// The executable to start for a command name: as given when it holds a
+// slash, else the first match on the search path.
+std::string FindCommand(const std::string& name, const char* path) {
+  if (name.find('/') != std::string::npos || path == nullptr) return name;
+  std::string_view dirs = path;
+  while (true) {
+    const std::size_t colon = dirs.find(':');
+    const std::string dir(dirs.substr(0, colon));
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return name;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
 }  // namespace
 
 RunResult RunProgram(const RunRequest& request) {
@@ -163,9 +179,13 @@ RunResult RunProgram(const RunRequest& request) {
 
   // Everything the child needs is made before fork: after it, the child
   // only makes system calls.
-  std::vector<char*> argv = {const_cast<char*>(request.program.c_str()),
-                             nullptr};
   const char* path = std::getenv("PATH");
+  std::vector<std::string> command = request.emulator;
+  command.push_back(request.program);
+  const std::string executable = FindCommand(command.front(), path);
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   std::string path_var =
       std::string("PATH=") + (path ? path : "/usr/local/bin:/usr/bin:/bin");
   // Under a heap limit the C library takes heap from the system in big
@@ -206,7 +226,7 @@ RunResult RunProgram(const RunRequest& request) {
       if (::setrlimit(RLIMIT_DATA, &limit) != 0)
         ChildFail(report.write.get(), 2);
     }
-    ::execve(request.program.c_str(), argv.data(), envp.data());
+    ::execve(executable.c_str(), argv.data(), envp.data());
     ChildFail(report.write.get(), 1);
   }
 
@@ -231,7 +251,7 @@ RunResult RunProgram(const RunRequest& request) {
                              ? Errno("cannot enter " + request.work_dir)
                          : failure.step == 2
                              ? Errno("cannot limit the heap")
-                             : Errno("cannot start " + request.program);
+                             : Errno("cannot start " + executable);
     return result;
   }
 
