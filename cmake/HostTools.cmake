@@ -1,43 +1,22 @@
-# Tools that run on the build machine while the tests run: the transcript
-# runner. A native build makes them; a cross build cannot, so it takes them
-# from KURZUS_HOST_TOOLS_DIR, or else builds them natively in host/ of its
-# own build tree. Programs built for another processor are started through
-# CMAKE_CROSSCOMPILING_EMULATOR.
-#
-# Sets KURZUS_TRANSCRIPT_COMMAND: the command that runs the transcript
-# runner on this build's programs, up to the transcript files.
-if(NOT CMAKE_CROSSCOMPILING)
-  set(KURZUS_TRANSCRIPT_COMMAND transcript
-      --bin-dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+# The transcript runner is a tool of the build machine, which a cross build
+# cannot make. Unless KURZUS_HOST_TOOLS_DIR names a native build's tools, a
+# cross build makes them itself: the project is configured natively in host/
+# of the build tree and only the tools are built there, before anything else.
+if(NOT CMAKE_CROSSCOMPILING OR KURZUS_HOST_TOOLS_DIR)
   return()
 endif()
 
-set(KURZUS_HOST_TOOLS_DIR "" CACHE PATH
-    "Directory of native builds of the host tools (transcript); empty to \
-build them in host/ of this build tree")
 set(KURZUS_HOST_CXX g++ CACHE STRING
-    "The native C++ compiler for the host tools")
-
-if(KURZUS_HOST_TOOLS_DIR)
-  set(host_tools_dir ${KURZUS_HOST_TOOLS_DIR})
-else()
-  include(ExternalProject)
-  set(host_build ${CMAKE_BINARY_DIR}/host)
-  # The whole project, configured natively; only the tools are built.
-  ExternalProject_Add(host_tools
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    BINARY_DIR ${host_build}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-               -DCMAKE_CXX_COMPILER=${KURZUS_HOST_CXX}
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_build} --target transcript
-                  --parallel 2
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON)
-  set(host_tools_dir ${host_build}/bin)
-endif()
-
-set(KURZUS_TRANSCRIPT_COMMAND ${host_tools_dir}/transcript
-    --bin-dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
-  list(APPEND KURZUS_TRANSCRIPT_COMMAND --emulator ${word})
-endforeach()
+    "The native C++ compiler for the host tools of a cross build")
+include(ExternalProject)
+set(host_build ${CMAKE_BINARY_DIR}/host)
+ExternalProject_Add(host_tools
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${host_build}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${KURZUS_HOST_CXX}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_build} --target transcript
+                --parallel 2
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+# A plain variable: it stands in for the empty cache entry.
+set(KURZUS_HOST_TOOLS_DIR ${host_build}/bin)

@@ -19,13 +19,41 @@ function(_write_program_list)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _write_program_list)
 
+# The transcript runner is a tool of the build machine. A cross build takes
+# it from a native build (KURZUS_HOST_TOOLS_DIR) and starts every program
+# through CMAKE_CROSSCOMPILING_EMULATOR. Where the emulator gives a program
+# no terminal of its own, KURZUS_NO_TTY_REASON skips the terminal runs and
+# says why.
+set(KURZUS_NO_TTY_REASON "" CACHE STRING
+    "Why transcript cases are not run on a terminal; empty to run them")
+if(CMAKE_CROSSCOMPILING)
+  set(KURZUS_HOST_TOOLS_DIR "" CACHE PATH
+      "Directory of the transcript runner built for this machine")
+  if(NOT KURZUS_HOST_TOOLS_DIR)
+    message(FATAL_ERROR "A cross build needs KURZUS_HOST_TOOLS_DIR: the bin "
+                        "directory of a native build holding 'transcript'")
+  endif()
+  set(transcript_command ${KURZUS_HOST_TOOLS_DIR}/transcript)
+else()
+  set(transcript_command transcript)
+endif()
+set(transcript_target_options --suffix "${CMAKE_EXECUTABLE_SUFFIX}")
+foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
+  list(APPEND transcript_target_options --emulator ${word})
+endforeach()
+if(KURZUS_NO_TTY_REASON)
+  list(APPEND transcript_target_options --no-tty ${KURZUS_NO_TTY_REASON})
+endif()
+
 # add_transcripts(FILE...): each transcript file becomes one test that runs
 # the built programs it names and compares their dialogue byte for byte.
 function(add_transcripts)
   foreach(file ${ARGN})
     get_filename_component(stem ${file} NAME_WE)
     add_test(NAME transcript.${stem}
-             COMMAND ${KURZUS_TRANSCRIPT_COMMAND}
+             COMMAND ${transcript_command}
+                     --bin-dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+                     ${transcript_target_options}
                      ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
 endfunction()

@@ -97,9 +97,8 @@ Verdict Judge(const Case& c, Mode mode, const RunResult& result,
   return v;
 }
 
-Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
-                std::chrono::milliseconds timeout,
-                const std::vector<std::string>& emulator) {
+Verdict RunCase(const Case& c, Mode mode, const Target& target,
+                std::chrono::milliseconds timeout) {
   auto broken = [](const std::string& why) {
     return Verdict{false, kIndent + why + '\n'};
   };
@@ -125,9 +124,10 @@ Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
   }
   if (ready) {
     RunRequest request;
-    request.program = (fs::absolute(bin_dir) / c.program).string();
+    request.program =
+        (fs::absolute(target.bin_dir) / (c.program + target.suffix)).string();
+    request.emulator = target.emulator;
     request.work_dir = dir.string();
-    request.emulator = emulator;
     request.input = c.input;
     request.mode = mode;
     request.heap_limit = c.heap_limit;

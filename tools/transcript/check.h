@@ -27,11 +27,18 @@ struct Verdict {
 Verdict Judge(const Case& c, Mode mode, const RunResult& result,
               const std::vector<FileState>& files);
 
+// Where the programs are and how they are started.
+struct Target {
+  std::string bin_dir;
+  std::string suffix;  // appended to each program name, such as ".exe"
+  // The command that starts programs built for another system; empty when
+  // they run here directly.
+  std::vector<std::string> emulator;
+};
+
 // Runs the case in a fresh temporary working directory that holds the
-// case's files, then judges it; the directory is removed afterwards. The
-// program is started through `emulator` when that is not empty.
-Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
-                std::chrono::milliseconds timeout,
-                const std::vector<std::string>& emulator = {});
+// case's files, then judges it; the directory is removed afterwards.
+Verdict RunCase(const Case& c, Mode mode, const Target& target,
+                std::chrono::milliseconds timeout);
 
 }  // namespace transcript

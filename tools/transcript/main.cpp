@@ -29,16 +29,19 @@ constexpr bool kHeapLimitsBind = true;
 #endif
 
 constexpr const char* kUsage =
-    "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING] "
-    "[--timeout SECONDS] [--emulator WORD]...\n"
-    "  --emulator  starts each program through this command (an emulator\n"
-    "              for programs of another processor); each use adds a word\n";
+    "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING]\n"
+    "                  [--timeout SECONDS] [--suffix SUFFIX]\n"
+    "                  [--emulator WORD]... [--no-tty REASON]\n"
+    "  --suffix    appended to program names (\".exe\")\n"
+    "  --emulator  one word of the command that starts each program (repeat\n"
+    "              for each word); the program's path follows the last one\n"
+    "  --no-tty    skips the terminal runs, giving the reason\n";
 
 struct Options {
-  std::string bin_dir;
+  transcript::Target target;
   std::vector<std::string> files;
   std::string only;
-  std::vector<std::string> emulator;
+  std::string no_tty;  // why terminal runs are skipped; empty to run them
   std::chrono::milliseconds timeout{10000};
 };
 
@@ -47,9 +50,14 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--bin-dir" && has_value) {
-      o.bin_dir = argv[++i];
+      o.target.bin_dir = argv[++i];
+    } else if (arg == "--suffix" && has_value) {
+      o.target.suffix = argv[++i];
     } else if (arg == "--emulator" && has_value) {
-      o.emulator.emplace_back(argv[++i]);
+      o.target.emulator.emplace_back(argv[++i]);
+    } else if (arg == "--no-tty" && has_value) {
+      o.no_tty = argv[++i];
+      if (o.no_tty.empty()) return false;
     } else if (arg == "--only" && has_value) {
       o.only = argv[++i];
     } else if (arg == "--timeout" && has_value) {
@@ -63,7 +71,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.files.emplace_back(arg);
     }
   }
-  return !o.bin_dir.empty() && !o.files.empty();
+  return !o.target.bin_dir.empty() && !o.files.empty();
 }
 
 }  // namespace
@@ -94,19 +102,24 @@ int main(int argc, char** argv) {
                   << "  (a heap limit does not bind a sanitizer build)\n";
         continue;
       }
-      // The limit would bind the emulator, which needs far more memory than
-      // the program it runs.
-      if (c.heap_limit > 0 && !options.emulator.empty()) {
+      // The limit would bind the emulator, not the program it runs.
+      if (c.heap_limit > 0 && !options.target.emulator.empty()) {
         skipped += static_cast<int>(c.modes.size());
         std::cout << "skip  " << c.name
-                  << "  (a heap limit cannot bind a program run by an emulator)\n";
+                  << "  (a heap limit does not bind a program under an "
+                     "emulator)\n";
         continue;
       }
       for (transcript::Mode mode : c.modes) {
-        const transcript::Verdict v = transcript::RunCase(
-            c, mode, options.bin_dir, options.timeout, options.emulator);
         const std::string label =
             c.name + " [" + transcript::ModeName(mode) + "]";
+        if (mode == transcript::Mode::kTty && !options.no_tty.empty()) {
+          ++skipped;
+          std::cout << "skip  " << label << "  (" << options.no_tty << ")\n";
+          continue;
+        }
+        const transcript::Verdict v = transcript::RunCase(
+            c, mode, options.target, options.timeout);
         if (v.passed) {
           ++passed;
           std::cout << "ok    " << label << '\n';

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -114,23 +115,6 @@ struct StartFailure {
   ::_exit(127);
 }
 
-// The file that exec runs for a command word: a name without a slash is
-// looked up in PATH, as a shell would.
-std::string ExecutablePath(const std::string& word) {
-  if (word.empty() || word.find('/') != std::string::npos) return word;
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
-    const std::string candidate = dir + "/" + word;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return word;
-}
-
 enum class ReadState { kData, kNothingYet, kEnd };
 
 // Reads what is available. The end is end of file, or for a terminal
@@ -150,6 +134,21 @@ ReadState ReadSome(int fd, std::string& into) {
 // Takes what is buffered now, without waiting for more.
 void Drain(int fd, std::string& into) {
   while (ReadSome(fd, into) == ReadState::kData) {
+  }
+}
+
+// The executable to start for a command name: as given when it holds a
+// slash, else the first match on the search path.
+std::string FindCommand(const std::string& name, const char* path) {
+  if (name.find('/') != std::string::npos || path == nullptr) return name;
+  std::string_view dirs = path;
+  while (true) {
+    const std::size_t colon = dirs.find(':');
+    const std::string dir(dirs.substr(0, colon));
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return name;
+    dirs.remove_prefix(colon + 1);
   }
 }
 
@@ -180,13 +179,13 @@ RunResult RunProgram(const RunRequest& request) {
 
   // Everything the child needs is made before fork: after it, the child
   // only makes system calls.
-  std::vector<std::string> words = request.emulator;
-  words.push_back(request.program);
-  const std::string executable = ExecutablePath(words.front());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
   const char* path = std::getenv("PATH");
+  std::vector<std::string> command = request.emulator;
+  command.push_back(request.program);
+  const std::string executable = FindCommand(command.front(), path);
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   std::string path_var =
       std::string("PATH=") + (path ? path : "/usr/local/bin:/usr/bin:/bin");
   // Under a heap limit the C library takes heap from the system in big

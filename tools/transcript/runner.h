@@ -12,9 +12,9 @@ namespace transcript {
 
 struct RunRequest {
   std::string program;   // path of the executable
-  // A command that runs the program for us (an emulator for programs built
-  // for another processor or system), its words before the program's path;
-  // empty to start the program itself.
+  // A command that starts programs built for another system (an emulator
+  // or launcher); the program's path is its last argument. Empty: the
+  // program is started directly.
   std::vector<std::string> emulator;
   std::string work_dir;  // the program's current directory
   std::string input;     // bytes for its standard input

@@ -118,30 +118,6 @@ TEST(Runner, CtrlDInTheInputEndsItEarlyOnATerminal) {
             "Parancs> a\r\nParancs> ? \x04say b\r\nParancs> \r\nV\x82ge.\r\n");
 }
 
-TEST_P(RunnerTest, StartsTheProgramThroughAnEmulatorCommand) {
-  // A stand-in emulator, found through PATH: a shell that announces itself
-  // and then runs the program it is handed, with the same input and output.
-  RunRequest r;
-  r.emulator = {"sh", "-c", "echo via emulator; exec \"$0\""};
-  r.program = TRANSCRIPT_ECHO;
-  r.work_dir = std::filesystem::temp_directory_path().string();
-  r.input = "say a\nexit 3\n";
-  r.mode = GetParam();
-  const RunResult result = RunProgram(r);
-  EXPECT_EQ(result.start_error, "");
-  EXPECT_EQ(result.exit_code, 3);
-  EXPECT_EQ(result.output, "via emulator\nParancs> a\r\nParancs> ");
-}
-
-TEST(Runner, ReportsAnEmulatorThatCannotStart) {
-  RunRequest r;
-  r.emulator = {"no-such-emulator-here"};
-  r.program = TRANSCRIPT_ECHO;
-  r.work_dir = std::filesystem::temp_directory_path().string();
-  EXPECT_EQ(RunProgram(r).start_error,
-            "cannot start no-such-emulator-here: No such file or directory");
-}
-
 TEST(Runner, ReportsAProgramThatCannotStart) {
   RunRequest r;
   r.program = "/nonexistent/program";
@@ -149,6 +125,30 @@ TEST(Runner, ReportsAProgramThatCannotStart) {
   const RunResult result = RunProgram(r);
   EXPECT_EQ(result.start_error,
             "cannot start /nonexistent/program: No such file or directory");
+}
+
+// The emulator's words come first, found on the search path, and the
+// program's path is the last argument; the program's dialogue and exit code
+// come through unchanged.
+TEST(Runner, StartsTheProgramThroughAnEmulator) {
+  RunRequest r;
+  r.program = TRANSCRIPT_ECHO;
+  r.emulator = {"sh", "-c", "printf 'launched '; exec \"$1\"", "sh"};
+  r.work_dir = std::filesystem::temp_directory_path().string();
+  r.input = "say a\nexit 7\n";
+  const RunResult result = RunProgram(r);
+  EXPECT_EQ(result.start_error, "");
+  EXPECT_EQ(result.output, "launched Parancs> a\r\nParancs> ");
+  EXPECT_EQ(result.exit_code, 7);
+}
+
+TEST(Runner, ReportsAnEmulatorThatCannotStart) {
+  RunRequest r;
+  r.program = TRANSCRIPT_ECHO;
+  r.emulator = {"no-such-emulator-here"};
+  r.work_dir = std::filesystem::temp_directory_path().string();
+  EXPECT_EQ(RunProgram(r).start_error,
+            "cannot start no-such-emulator-here: No such file or directory");
 }
 
 }  // namespace
