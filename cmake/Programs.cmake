@@ -37,7 +37,12 @@ if(CMAKE_CROSSCOMPILING)
 else()
   set(transcript_command transcript)
 endif()
-set(transcript_target_options --suffix "${CMAKE_EXECUTABLE_SUFFIX}")
+# An empty suffix would vanish from the command and leave --suffix taking
+# the next word, so it is passed only when there is one.
+set(transcript_target_options "")
+if(CMAKE_EXECUTABLE_SUFFIX)
+  list(APPEND transcript_target_options --suffix ${CMAKE_EXECUTABLE_SUFFIX})
+endif()
 foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
   list(APPEND transcript_target_options --emulator ${word})
 endforeach()
