@@ -85,8 +85,8 @@ TEST(ParseInteger, RejectedWithPosition) {
 }
 
 // Equal values with equal signs, so that -0 and 0 differ.
-bool SameReal(long double a, long double b) {
-  return a == b && std::signbit(a) == std::signbit(b);
+bool SameReal(Extended a, Extended b) {
+  return a == b && detail::BitsOf(a).negative() == detail::BitsOf(b).negative();
 }
 
 TEST(ParseReal, Accepted) {
@@ -172,7 +172,7 @@ TEST(ParseReal, Overflow) {
 TEST(ParseReal, LargestAndSmallestExponents) {
   const RealConversion large = ParseReal("1e4932");
   EXPECT_FALSE(large.overflow);
-  EXPECT_TRUE(std::isfinite(large.value));
+  EXPECT_LE(large.value, detail::kMaxExtended);
   EXPECT_GT(large.value, 9.99e4931L);
 
   const RealConversion small = ParseReal("1e-4932");
@@ -180,6 +180,9 @@ TEST(ParseReal, LargestAndSmallestExponents) {
   EXPECT_GT(small.value, 0);
   EXPECT_LT(small.value, 1.01e-4932L);
 }
+
+// Out of the compiler's sight, so that the product is formed at run time.
+[[gnu::noipa]] Extended Times10(Extended x) { return x * 10; }
 
 // The process ends by the processor's trap, or by the run-time error that
 // the software unit raises instead.
@@ -194,8 +197,7 @@ TEST(NumconvDeathTest, TrappedOverflowKillsTheProcess) {
   EXPECT_EXIT(
       {
         detail::FloatTrapGuard traps;
-        volatile Extended value = detail::kMaxExtended;
-        value = value * 10;
+        Times10(detail::kMaxExtended);
         std::exit(0);
       },
       StoppedByOverflow, "");

@@ -13,7 +13,7 @@ namespace {
 
 // The drawn word itself: a real draw is that word times 2^-32, exactly.
 std::uint32_t Word() {
-  return static_cast<std::uint32_t>(Random() * 4294967296.0L);
+  return static_cast<std::uint32_t>(detail::ToDouble(Random() * 4294967296.0));
 }
 
 TEST(Random, SeedingWith5489GivesTheReferenceSequence) {
@@ -103,7 +103,7 @@ void ShowThreeWords() {
   std::fprintf(stderr, "<%u %u %u>", a, b, c);
 }
 void ShowBoundedDraw() { std::fprintf(stderr, "<%d>", Random(90)); }
-void ShowRealDraw() { std::fprintf(stderr, "<%.15Lf>", Random()); }
+void ShowRealDraw() { std::fprintf(stderr, "<%.15Lf>", static_cast<long double>(Random())); }
 
 // Each case runs in a freshly started copy of this test program, whose
 // generator has not drawn yet. A test program run by an emulator cannot

@@ -3,6 +3,8 @@
 // rounded once when the result is stored.
 #pragma once
 
+#include <type_traits>
+
 #include "runtime/extended.h"
 
 namespace rt {
@@ -19,6 +21,10 @@ class Real {
  public:
   Real() = default;
   [[gnu::always_inline]] Real(Extended x) : value_(StoreReal(x)) {}
+  // A number constant, as any constant: through its 80-bit value.
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  [[gnu::always_inline]] Real(T x) : Real(Extended(x)) {}
   [[gnu::always_inline]] operator Extended() const { return value_; }
   double Value() const { return value_; }
 

@@ -17,7 +17,7 @@ constexpr RealKind kExtended = RealKind::Extended;
 // A 64-bit real as the programs hold it, widened exactly.
 long double Dbl(double value) { return static_cast<long double>(value); }
 
-std::string Text(long double value, int width, int decimals, RealKind kind) {
+std::string Text(Extended value, int width, int decimals, RealKind kind) {
   return std::string(RealText(value, width, decimals, kind).view());
 }
 

@@ -17,7 +17,7 @@ namespace {
 // A 64-bit real as the programs hold it, widened exactly.
 long double Dbl(double value) { return static_cast<long double>(value); }
 
-std::string Text(long double value, int width = kUnset,
+std::string Text(Extended value, int width = kUnset,
                  int decimals = kUnset) {
   return std::string(RealText(value, width, decimals, RealKind::Extended).view());
 }
@@ -25,7 +25,7 @@ std::string Text(long double value, int width = kUnset,
 TEST(RealFunctions, ExactResults) {
   EXPECT_EQ(Abs(Dbl(-2.13)), Dbl(2.13));
   EXPECT_EQ(Abs(-0.0L), 0.0L);
-  EXPECT_FALSE(std::signbit(Abs(-0.0L)));
+  EXPECT_FALSE(detail::BitsOf(Abs(-0.0L)).negative());
   EXPECT_EQ(Sqr(-3.0L), 9.0L);
   EXPECT_EQ(Sqrt(16.0L), 4.0L);
   EXPECT_EQ(Sqrt(0.0L), 0.0L);
@@ -44,13 +44,13 @@ TEST(RealFunctions, LogarithmAndExponentialAreAccurate) {
                               1e4000L};
   for (long double x : args) {
     SCOPED_TRACE(static_cast<double>(x));
-    EXPECT_LE(std::fabs(Ln(x) - std::log(x)), std::fabs(std::log(x)) * 4e-19L);
+    EXPECT_LE(std::fabs(static_cast<long double>(Ln(x)) - std::log(x)), std::fabs(std::log(x)) * 4e-19L);
   }
   const long double exps[] = {-11000.0L, -700.0L, -1.0L, -1e-10L, 1e-10L,
                               0.5L,      1.0L,    2.5L,  100.0L,  11000.0L};
   for (long double x : exps) {
     SCOPED_TRACE(static_cast<double>(x));
-    EXPECT_LE(std::fabs(Exp(x) / std::exp(x) - 1), (1 + std::fabs(x)) * 4e-19L);
+    EXPECT_LE(std::fabs(static_cast<long double>(Exp(x)) / std::exp(x) - 1), (1 + std::fabs(x)) * 4e-19L);
   }
 }
 
@@ -64,7 +64,7 @@ TEST(RealFunctions, PrintedResults) {
   EXPECT_EQ(Text(Exp(-2.0L * Ln(2.0L)), 5, 2), " 0.25");
   EXPECT_EQ(Text(Sqrt(2.0L), 10, 2), "      1.41");
   // 10^400 lies inside the 80-bit range.
-  const long double big = Exp(400.0L * Ln(10.0L));
+  const Extended big = Exp(400.0L * Ln(10.0L));
   EXPECT_GT(big, 0.999e400L);
   EXPECT_LT(big, 1.001e400L);
 }
@@ -81,11 +81,11 @@ void RunAsProgram(Body body) {
 }
 
 // A value the compiler must really compute.
-volatile long double sink;
+Extended sink;
 
 struct Stop {
   const char* what;
-  long double (*compute)();
+  Extended (*compute)();
   int code;
 };
 
@@ -99,7 +99,7 @@ TEST(RealFunctionsDeathTest, BadArgumentsStopWithTheirRunTimeErrors) {
       {"exponential of 12000", [] { return Exp(12000.0L); }, 205},
       {"exponential of 1e4932", [] { return Exp(1e4932L); }, 205},
       {"10^400 stored as a 64-bit real",
-       [] { return static_cast<long double>(StoreReal(Exp(400 * Ln(10.0L)))); },
+       [] { return Extended(StoreReal(Exp(400 * Ln(10.0L)))); },
        205},
   };
   for (const Stop& s : stops) {
@@ -116,7 +116,7 @@ TEST(RealFunctionsDeathTest, EdgeArgumentsDoNotTrap) {
                 const long double tiny =
                     std::numeric_limits<long double>::denorm_min();
                 if (Exp(-12000.0L) != 0 || Exp(-1e4000L) != 0 ||
-                    !std::signbit(Sqrt(-0.0L)) || !(Ln(tiny) < -11355) ||
+                    !detail::BitsOf(Sqrt(-0.0L)).negative() || !(Ln(tiny) < -11355) ||
                     Sqrt(tiny) <= 0 || Ln(1e4932L) <= 11355)
                   Halt(1);
               }),

@@ -88,7 +88,7 @@ TEST_F(InputFile, RealItems) {
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.input);
     Open(c.input);
-    const long double v = ReadReal(f_);
+    const Extended v = ReadReal(f_);
     EXPECT_EQ(InOutRes, c.error);
     if (c.error == 0) {
       // The 80-bit computation may differ from the literal in the last bit.

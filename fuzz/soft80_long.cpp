@@ -1,0 +1,36 @@
+// The long comparison of the software 80-bit real unit with the x87 unit:
+// COUNT random operations of every kind (10^8 unless given), then the
+// agreement of the logarithm and the exponential over a million arguments
+// each. Prints the figures; fails on any disagreement of a basic operation.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "runtime/soft80_check.h"
+
+int main(int argc, char** argv) {
+  const std::uint64_t count =
+      argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000000;
+  const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+  std::string report;
+  const std::uint64_t failures = rt::soft::check::RunRandom(seed, count, report);
+  std::printf("basic operations: %llu of %llu disagree\n%s",
+              static_cast<unsigned long long>(failures),
+              static_cast<unsigned long long>(count), report.c_str());
+  bool ok = failures == 0;
+  const std::uint64_t functionCount = 1000000;
+  for (const auto& [name, agreement] :
+       {std::pair{"ln", rt::soft::check::LnAgreement(seed, functionCount)},
+        std::pair{"exp", rt::soft::check::ExpAgreement(seed, functionCount)}}) {
+    std::printf("%s: %llu of %llu bit for bit (%.5f%%), at most %llu ulp apart, "
+                "%llu condition differences\n",
+                name, static_cast<unsigned long long>(agreement.exact),
+                static_cast<unsigned long long>(agreement.count),
+                100.0 * static_cast<double>(agreement.exact) /
+                    static_cast<double>(agreement.count),
+                static_cast<unsigned long long>(agreement.maxUlps),
+                static_cast<unsigned long long>(agreement.flagDifferences));
+    ok = ok && agreement.maxUlps <= 1 && agreement.flagDifferences == 0;
+  }
+  return ok ? 0 : 1;
+}

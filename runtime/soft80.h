@@ -1,0 +1,600 @@
+// A software unit for the 80-bit extended real, giving the x87 unit's results
+// bit for bit: every operation rounds once to a 64-bit significand with the
+// given rounding (nearest even unless stated), denormals are produced and
+// accepted, NaNs propagate as the x87 propagates them, and the encodings the
+// x87 refuses as operands (pseudo-NaNs, pseudo-infinities and unnormals)
+// give the invalid-operation condition and the default NaN. Each operation
+// records the conditions it raises in an explicit Flags value, with the bit
+// positions of the x87 status word; nothing here traps.
+//
+// The basic operations are constexpr, so that constants and tables of
+// Extended values are computed at compile time as the x87 would compute
+// them.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "runtime/extended_bits.h"
+
+namespace rt::soft {
+
+using Bits = detail::ExtendedBits;
+using U128 = unsigned __int128;
+
+// The conditions an operation raises, as the x87 status word numbers them.
+inline constexpr std::uint8_t kInvalid = 0x01;
+inline constexpr std::uint8_t kDenormal = 0x02;
+inline constexpr std::uint8_t kDivideByZero = 0x04;
+inline constexpr std::uint8_t kOverflow = 0x08;
+inline constexpr std::uint8_t kUnderflow = 0x10;
+inline constexpr std::uint8_t kInexact = 0x20;
+// The conditions the programs stop on.
+inline constexpr std::uint8_t kTrapped = kInvalid | kDivideByZero | kOverflow;
+
+struct Flags {
+  std::uint8_t raised = 0;
+  constexpr void Raise(std::uint8_t conditions) { raised |= conditions; }
+  constexpr bool Any(std::uint8_t conditions) const {
+    return (raised & conditions) != 0;
+  }
+};
+
+// The run-time error of the first trapped condition raised, 0 for none.
+constexpr std::uint16_t ErrorCodeOf(Flags flags) {
+  if (flags.Any(kInvalid)) return detail::kInvalidOperationError;
+  if (flags.Any(kDivideByZero)) return detail::kDivisionByZeroError;
+  if (flags.Any(kOverflow)) return detail::kOverflowError;
+  return 0;
+}
+
+enum class Rounding { Nearest, Down, Up, TowardZero };
+
+// --- Encodings ---------------------------------------------------------------
+
+inline constexpr Bits kDefaultNaN{detail::kIntegerBit | detail::kQuietBit,
+                                  0xFFFF};
+
+constexpr Bits Pack(bool negative, int biasedExponent,
+                    std::uint64_t significand) {
+  return {significand, static_cast<std::uint16_t>(
+                           (negative ? detail::kSignBit : 0) | biasedExponent)};
+}
+constexpr Bits Zero(bool negative) { return Pack(negative, 0, 0); }
+constexpr Bits Infinity(bool negative) {
+  return Pack(negative, detail::kExponentMask, detail::kIntegerBit);
+}
+constexpr Bits Largest(bool negative) {
+  return Pack(negative, detail::kExponentMask - 1, ~std::uint64_t{0});
+}
+
+enum class Class { Zero, Finite, Infinity, QuietNaN, SignalingNaN, Unsupported };
+
+constexpr Class ClassOf(Bits x) {
+  const int exponent = x.biasedExponent();
+  if (exponent == detail::kExponentMask) {
+    if (!x.integerBit()) return Class::Unsupported;
+    if (x.significand == detail::kIntegerBit) return Class::Infinity;
+    return (x.significand & detail::kQuietBit) ? Class::QuietNaN
+                                               : Class::SignalingNaN;
+  }
+  if (exponent == 0) return x.significand == 0 ? Class::Zero : Class::Finite;
+  return x.integerBit() ? Class::Finite : Class::Unsupported;
+}
+
+constexpr bool IsNaN(Class c) {
+  return c == Class::QuietNaN || c == Class::SignalingNaN;
+}
+constexpr bool IsNaNOrUnsupported(Class c) {
+  return IsNaN(c) || c == Class::Unsupported;
+}
+
+// A finite non-zero value as significand * 2^(exponent - 63), the
+// significand normalised (bit 63 set). Denormals and pseudo-denormals both
+// count with the exponent of the smallest normal.
+struct Unpacked {
+  bool negative;
+  int exponent;
+  std::uint64_t significand;
+};
+
+constexpr Unpacked Unpack(Bits x) {
+  int exponent = x.biasedExponent();
+  if (exponent == 0) exponent = 1;
+  const int shift = std::countl_zero(x.significand);
+  return {x.negative(), exponent - detail::kExponentBias - shift,
+          x.significand << shift};
+}
+
+// --- NaN operands ------------------------------------------------------------
+
+constexpr Bits Quieted(Bits x) {
+  x.significand |= detail::kQuietBit;
+  return x;
+}
+
+// The result of a one-operand operation on a NaN or a refused encoding.
+constexpr Bits NaNResult(Bits x, Class c, Flags& flags) {
+  if (c == Class::QuietNaN) return x;
+  flags.Raise(kInvalid);
+  return c == Class::SignalingNaN ? Quieted(x) : kDefaultNaN;
+}
+
+// The result of a two-operand operation when either operand is a NaN or a
+// refused encoding: a refused encoding gives the default NaN, a signalling
+// NaN raises invalid; of two NaNs the larger significand wins (the quiet one
+// when only one is quiet), quieted.
+constexpr Bits NaNResult(Bits a, Class ca, Bits b, Class cb, Flags& flags) {
+  if (ca == Class::Unsupported || cb == Class::Unsupported) {
+    flags.Raise(kInvalid);
+    return kDefaultNaN;
+  }
+  if (ca == Class::SignalingNaN || cb == Class::SignalingNaN)
+    flags.Raise(kInvalid);
+  if (!IsNaN(cb)) return Quieted(a);
+  if (!IsNaN(ca)) return Quieted(b);
+  if (ca != cb) return ca == Class::QuietNaN ? a : b;
+  const std::uint64_t sa = a.significand & ~detail::kQuietBit;
+  const std::uint64_t sb = b.significand & ~detail::kQuietBit;
+  if (sa != sb) return Quieted(sa > sb ? a : b);
+  // Equal significands: the positive one.
+  return Quieted(a.negative() ? b : a);
+}
+
+constexpr Bits Invalid(Flags& flags) {
+  flags.Raise(kInvalid);
+  return kDefaultNaN;
+}
+
+// --- Rounding ----------------------------------------------------------------
+
+// Whether a value with the given kept bits and the discarded part (as a
+// fraction of one unit of the last kept place, `half` being one half) is
+// rounded up in magnitude.
+constexpr bool RoundsUp(bool negative, bool lastBitSet, U128 rest, U128 half,
+                        Rounding rounding) {
+  if (rest == 0) return false;
+  switch (rounding) {
+    case Rounding::Nearest:
+      return rest > half || (rest == half && lastBitSet);
+    case Rounding::Down:
+      return negative;
+    case Rounding::Up:
+      return !negative;
+    case Rounding::TowardZero:
+      return false;
+  }
+  return false;
+}
+
+// The value significand * 2^(exponent - 127) rounded to the 80-bit format:
+// the one rounding step every operation ends with. The significand need
+// not be normalised; a sticky bit may be ORed into its lowest bit.
+constexpr Bits RoundPack(bool negative, int exponent, U128 significand,
+                         Rounding rounding, Flags& flags) {
+  if (significand == 0) return Zero(negative);
+  const int hi = std::countl_zero(static_cast<std::uint64_t>(significand >> 64));
+  const int lead = hi < 64 ? hi
+                           : 64 + std::countl_zero(static_cast<std::uint64_t>(
+                                      significand));
+  significand <<= lead;
+  int biased = exponent - lead + detail::kExponentBias;
+  bool tiny = false;
+  if (biased < 1) {
+    // A denormal: the significand moves right to the smallest exponent.
+    tiny = true;
+    const int shift = 1 - biased;
+    const bool lost =
+        shift >= 128 ? true : (significand & ((U128{1} << shift) - 1)) != 0;
+    significand = shift >= 128 ? 0 : significand >> shift;
+    significand |= lost ? 1 : 0;
+    biased = 0;
+  }
+  std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
+  const U128 rest = significand & ~std::uint64_t{0};
+  if (rest != 0) flags.Raise(kInexact);
+  if (RoundsUp(negative, kept & 1, rest, U128{1} << 63, rounding)) {
+    ++kept;
+    if (kept == 0) {  // carried out of the significand
+      kept = detail::kIntegerBit;
+      ++biased;
+    }
+  }
+  if (biased == 0 && (kept & detail::kIntegerBit)) biased = 1;
+  if (tiny && rest != 0) flags.Raise(kUnderflow);
+  if (biased >= detail::kExponentMask) {
+    flags.Raise(kOverflow | kInexact);
+    const bool toInfinity = rounding == Rounding::Nearest ||
+                            (rounding == Rounding::Up && !negative) ||
+                            (rounding == Rounding::Down && negative);
+    return toInfinity ? Infinity(negative) : Largest(negative);
+  }
+  return Pack(negative, biased, kept);
+}
+
+// --- Arithmetic --------------------------------------------------------------
+
+// A finite value in its canonical encoding.
+constexpr Bits Repacked(Bits x, Rounding rounding, Flags& flags) {
+  const Unpacked u = Unpack(x);
+  return RoundPack(u.negative, u.exponent + 64, u.significand, rounding, flags);
+}
+
+// Two finite values added, |a| having the larger or equal exponent.
+constexpr Bits AddFinite(Unpacked a, Unpacked b, Rounding rounding,
+                         Flags& flags) {
+  const int distance = a.exponent - b.exponent;
+  const U128 wa = U128{a.significand} << 64;
+  U128 wb = U128{b.significand} << 64;
+  if (distance >= 128) {
+    wb = 1;  // only its stickiness is left
+  } else if (distance > 0) {
+    const bool lost = (wb & ((U128{1} << distance) - 1)) != 0;
+    wb = (wb >> distance) | (lost ? 1 : 0);
+  }
+  if (a.negative == b.negative) {
+    // The sum may carry into bit 128: halve first, keeping the lost bit.
+    const U128 sum = (wa >> 1) + (wb >> 1) + (wa & wb & 1);
+    return RoundPack(a.negative, a.exponent + 1, sum | ((wa ^ wb) & 1),
+                     rounding, flags);
+  }
+  if (wa == wb) return Zero(rounding == Rounding::Down);
+  if (wa > wb) return RoundPack(a.negative, a.exponent, wa - wb, rounding, flags);
+  return RoundPack(b.negative, a.exponent, wb - wa, rounding, flags);
+}
+
+constexpr Bits Add(Bits a, Bits b, Flags& flags,
+                   Rounding rounding = Rounding::Nearest) {
+  const Class ca = ClassOf(a), cb = ClassOf(b);
+  if (IsNaNOrUnsupported(ca) || IsNaNOrUnsupported(cb))
+    return NaNResult(a, ca, b, cb, flags);
+  if (ca == Class::Infinity) {
+    if (cb == Class::Infinity && a.negative() != b.negative())
+      return Invalid(flags);
+    return a;
+  }
+  if (cb == Class::Infinity) return b;
+  if (ca == Class::Zero && cb == Class::Zero) {
+    if (a.negative() == b.negative()) return a;
+    return Zero(rounding == Rounding::Down);
+  }
+  // x + 0 is x itself, repacked (a pseudo-denormal takes the normal form).
+  if (cb == Class::Zero) return Repacked(a, rounding, flags);
+  if (ca == Class::Zero) return Repacked(b, rounding, flags);
+  const Unpacked ua = Unpack(a), ub = Unpack(b);
+  return ua.exponent >= ub.exponent ? AddFinite(ua, ub, rounding, flags)
+                                    : AddFinite(ub, ua, rounding, flags);
+}
+
+constexpr Bits Negate(Bits x) {
+  x.signExponent ^= detail::kSignBit;
+  return x;
+}
+
+constexpr Bits Abs(Bits x) {
+  x.signExponent &= detail::kExponentMask;
+  return x;
+}
+
+constexpr Bits Subtract(Bits a, Bits b, Flags& flags,
+                        Rounding rounding = Rounding::Nearest) {
+  const Class cb = ClassOf(b);
+  // A NaN operand keeps its own sign: only numbers are negated.
+  return Add(a, IsNaNOrUnsupported(cb) ? b : Negate(b), flags, rounding);
+}
+
+constexpr Bits Multiply(Bits a, Bits b, Flags& flags,
+                        Rounding rounding = Rounding::Nearest) {
+  const Class ca = ClassOf(a), cb = ClassOf(b);
+  if (IsNaNOrUnsupported(ca) || IsNaNOrUnsupported(cb))
+    return NaNResult(a, ca, b, cb, flags);
+  const bool negative = a.negative() != b.negative();
+  if (ca == Class::Infinity || cb == Class::Infinity) {
+    if (ca == Class::Zero || cb == Class::Zero) return Invalid(flags);
+    return Infinity(negative);
+  }
+  if (ca == Class::Zero || cb == Class::Zero) return Zero(negative);
+  const Unpacked ua = Unpack(a), ub = Unpack(b);
+  const U128 product = U128{ua.significand} * ub.significand;
+  return RoundPack(negative, ua.exponent + ub.exponent + 1, product, rounding,
+                   flags);
+}
+
+constexpr Bits Divide(Bits a, Bits b, Flags& flags,
+                      Rounding rounding = Rounding::Nearest) {
+  const Class ca = ClassOf(a), cb = ClassOf(b);
+  if (IsNaNOrUnsupported(ca) || IsNaNOrUnsupported(cb))
+    return NaNResult(a, ca, b, cb, flags);
+  const bool negative = a.negative() != b.negative();
+  if (ca == Class::Infinity) {
+    return cb == Class::Infinity ? Invalid(flags) : Infinity(negative);
+  }
+  if (cb == Class::Infinity) return Zero(negative);
+  if (cb == Class::Zero) {
+    if (ca == Class::Zero) return Invalid(flags);
+    flags.Raise(kDivideByZero);
+    return Infinity(negative);
+  }
+  if (ca == Class::Zero) return Zero(negative);
+  const Unpacked ua = Unpack(a), ub = Unpack(b);
+  // 65 quotient bits from the first step, 62 more from the second, and the
+  // final remainder as a sticky bit.
+  const U128 first = (U128{ua.significand} << 64) / ub.significand;
+  U128 remainder = (U128{ua.significand} << 64) % ub.significand;
+  const U128 second = (remainder << 62) / ub.significand;
+  remainder = (remainder << 62) % ub.significand;
+  const U128 quotient = (first << 62) | second | (remainder != 0 ? 1 : 0);
+  return RoundPack(negative, ua.exponent - ub.exponent + 1, quotient, rounding,
+                   flags);
+}
+
+constexpr Bits Sqrt(Bits x, Flags& flags,
+                    Rounding rounding = Rounding::Nearest) {
+  const Class c = ClassOf(x);
+  if (IsNaNOrUnsupported(c)) return NaNResult(x, c, flags);
+  if (c == Class::Zero) return x;
+  if (x.negative()) return Invalid(flags);
+  if (c == Class::Infinity) return x;
+  const Unpacked u = Unpack(x);
+  // value = radicand * 2^(power), power even.
+  int power = u.exponent - 63;
+  U128 radicand = u.significand;
+  if (power % 2 != 0) {
+    radicand <<= 1;
+    --power;
+  }
+  // floor(sqrt(radicand * 4^kExtra)) digit by digit: 33 + kExtra root bits.
+  constexpr int kExtra = 34;
+  U128 remainder = 0;
+  U128 root = 0;
+  for (int i = 33 + kExtra - 1; i >= 0; --i) {
+    const unsigned pair =
+        i >= kExtra ? static_cast<unsigned>(radicand >> (2 * (i - kExtra))) & 3
+                    : 0;
+    remainder = (remainder << 2) | pair;
+    const U128 trial = (root << 2) | 1;
+    root <<= 1;
+    if (remainder >= trial) {
+      remainder -= trial;
+      root |= 1;
+    }
+  }
+  // root * 2^(power / 2 - kExtra), with the remainder as a sticky bit.
+  const U128 significand = (root << 8) | (remainder != 0 ? 1 : 0);
+  return RoundPack(false, power / 2 - kExtra - 8 + 127, significand, rounding,
+                   flags);
+}
+
+// --- Comparisons -------------------------------------------------------------
+
+enum class Order { Less, Equal, Greater, Unordered };
+
+// Compares as the x87's unordered compare does: a NaN operand gives
+// Unordered, raising invalid only for a signalling NaN or a refused
+// encoding. Zeros of either sign are equal.
+constexpr Order Compare(Bits a, Bits b, Flags& flags) {
+  const Class ca = ClassOf(a), cb = ClassOf(b);
+  if (IsNaNOrUnsupported(ca) || IsNaNOrUnsupported(cb)) {
+    if (ca == Class::SignalingNaN || ca == Class::Unsupported ||
+        cb == Class::SignalingNaN || cb == Class::Unsupported)
+      flags.Raise(kInvalid);
+    return Order::Unordered;
+  }
+  if (ca == Class::Zero && cb == Class::Zero) return Order::Equal;
+  if (a.negative() != b.negative())
+    return a.negative() ? Order::Less : Order::Greater;
+  if (ca == Class::Zero || cb == Class::Zero || ca == Class::Infinity ||
+      cb == Class::Infinity) {
+    // One side is zero or infinite: the classes alone decide.
+    auto rank = [](Class c, bool negative) {
+      const int r = c == Class::Zero ? 0 : c == Class::Finite ? 1 : 2;
+      return negative ? -r : r;
+    };
+    const int ra = rank(ca, a.negative()), rb = rank(cb, b.negative());
+    return ra == rb ? Order::Equal : ra < rb ? Order::Less : Order::Greater;
+  }
+  const Unpacked ua = Unpack(a), ub = Unpack(b);
+  if (ua.exponent == ub.exponent && ua.significand == ub.significand)
+    return Order::Equal;
+  const bool aLarger = ua.exponent != ub.exponent
+                           ? ua.exponent > ub.exponent
+                           : ua.significand > ub.significand;
+  return aLarger != a.negative() ? Order::Greater : Order::Less;
+}
+
+// --- Conversions -------------------------------------------------------------
+
+constexpr Bits FromDouble(double d, Flags& flags) {
+  const std::uint64_t raw = std::bit_cast<std::uint64_t>(d);
+  const bool negative = (raw >> 63) != 0;
+  const int exponent = static_cast<int>((raw >> 52) & 0x7FF);
+  const std::uint64_t fraction = raw & ((std::uint64_t{1} << 52) - 1);
+  if (exponent == 0x7FF) {
+    if (fraction == 0) return Infinity(negative);
+    const Bits nan = Pack(negative, detail::kExponentMask,
+                          detail::kIntegerBit | (fraction << 11));
+    if (!(fraction & (std::uint64_t{1} << 51))) {
+      flags.Raise(kInvalid);
+      return Quieted(nan);
+    }
+    return nan;
+  }
+  if (exponent == 0) {
+    if (fraction == 0) return Zero(negative);
+    flags.Raise(kDenormal);
+    return RoundPack(negative, -1022 - 52 + 127, fraction, Rounding::Nearest,
+                     flags);
+  }
+  return Pack(negative, exponent - 1023 + detail::kExponentBias,
+              detail::kIntegerBit | (fraction << 11));
+}
+
+constexpr Bits FromInt64(std::int64_t n) {
+  Flags exact;
+  const bool negative = n < 0;
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  return RoundPack(negative, 127, magnitude, Rounding::Nearest, exact);
+}
+
+constexpr Bits FromUint64(std::uint64_t n) {
+  Flags exact;
+  return RoundPack(false, 127, n, Rounding::Nearest, exact);
+}
+
+// The value rounded to a 64-bit double.
+constexpr double ToDouble(Bits x, Flags& flags,
+                          Rounding rounding = Rounding::Nearest) {
+  const Class c = ClassOf(x);
+  const std::uint64_t sign = x.negative() ? std::uint64_t{1} << 63 : 0;
+  auto make = [](std::uint64_t raw) { return std::bit_cast<double>(raw); };
+  constexpr std::uint64_t kInf = std::uint64_t{0x7FF} << 52;
+  switch (c) {
+    case Class::Zero:
+      return make(sign);
+    case Class::Infinity:
+      return make(sign | kInf);
+    case Class::Unsupported:
+      flags.Raise(kInvalid);
+      return make(0xFFF8000000000000);
+    case Class::SignalingNaN:
+      flags.Raise(kInvalid);
+      [[fallthrough]];
+    case Class::QuietNaN:
+      return make(sign | kInf | (std::uint64_t{1} << 51) |
+                  ((x.significand << 1) >> 12));
+    case Class::Finite:
+      break;
+  }
+  const Unpacked u = Unpack(x);
+  int biased = u.exponent + 1023;
+  // 53 bits are kept of the 64; fewer for a denormal result.
+  int drop = 11;
+  if (biased < 1) {
+    drop += 1 - biased;
+    biased = 0;
+  }
+  std::uint64_t kept = drop >= 64 ? 0 : u.significand >> drop;
+  const U128 rest = drop >= 128 ? 1
+                    : drop >= 64 ? U128{u.significand} << (128 - drop) >> (128 - drop)
+                                 : u.significand & ((std::uint64_t{1} << drop) - 1);
+  const U128 half = drop >= 128 ? 2 : U128{1} << (drop - 1);
+  if (rest != 0) {
+    flags.Raise(kInexact);
+    if (biased == 0) flags.Raise(kUnderflow);
+  }
+  if (RoundsUp(u.negative, kept & 1, rest, half, rounding)) ++kept;
+  // A carry past 53 bits (or into the normal range) moves the exponent up.
+  if (kept >> 53) {
+    kept >>= 1;
+    ++biased;
+  } else if (biased == 0 && (kept >> 52)) {
+    biased = 1;
+  }
+  if (biased >= 0x7FF) {
+    flags.Raise(kOverflow | kInexact);
+    const bool toInfinity = rounding == Rounding::Nearest ||
+                            (rounding == Rounding::Up && !u.negative) ||
+                            (rounding == Rounding::Down && u.negative);
+    return make(sign | (toInfinity ? kInf : kInf - 1));
+  }
+  return make(sign | (static_cast<std::uint64_t>(biased) << 52) |
+              (kept & ((std::uint64_t{1} << 52) - 1)));
+}
+
+// The value rounded to a whole number, still in the 80-bit format.
+constexpr Bits RoundToInteger(Bits x, Flags& flags, Rounding rounding) {
+  const Class c = ClassOf(x);
+  if (IsNaNOrUnsupported(c)) return NaNResult(x, c, flags);
+  if (c != Class::Finite) return x;
+  const Unpacked u = Unpack(x);
+  if (u.exponent >= 63) return x;
+  // Bits below the units place: all 64 when the value is below one half.
+  const int fractionBits = 63 - u.exponent;
+  if (fractionBits > 64) {
+    flags.Raise(kInexact);
+    const bool up = RoundsUp(u.negative, false, 1, 2, rounding);
+    return up ? Pack(u.negative, detail::kExponentBias, detail::kIntegerBit)
+              : Zero(u.negative);
+  }
+  const U128 value = u.significand;
+  const U128 unit = U128{1} << fractionBits;
+  const U128 rest = value & (unit - 1);
+  U128 whole = value >> fractionBits;
+  if (rest != 0) flags.Raise(kInexact);
+  if (RoundsUp(u.negative, whole & 1, rest, unit >> 1, rounding)) ++whole;
+  if (whole == 0) return Zero(u.negative);
+  Flags exact;
+  return RoundPack(u.negative, 127, whole, Rounding::Nearest, exact);
+}
+
+// The value rounded to a signed integer of `bits` bits (32 or 64). A value
+// out of range, a NaN or an infinity raises invalid and gives the integer
+// indefinite, the most negative value.
+constexpr std::int64_t ToInteger(Bits x, int bits, Flags& flags,
+                                 Rounding rounding) {
+  const std::int64_t indefinite =
+      bits == 64 ? INT64_MIN : -(std::int64_t{1} << (bits - 1));
+  // An invalid conversion raises nothing else.
+  Flags roundingFlags;
+  const Bits rounded = RoundToInteger(x, roundingFlags, rounding);
+  const Class c = ClassOf(rounded);
+  const std::uint64_t limit = std::uint64_t{1} << (bits - 1);
+  const Unpacked u = c == Class::Finite ? Unpack(rounded) : Unpacked{};
+  if ((c != Class::Finite && c != Class::Zero) ||
+      (c == Class::Finite &&
+       (u.exponent >= bits ||
+        (u.significand >> (63 - u.exponent)) > limit - (u.negative ? 0 : 1)))) {
+    flags.Raise(kInvalid);
+    return indefinite;
+  }
+  flags.Raise(roundingFlags.raised);
+  if (c == Class::Zero) return 0;
+  const std::uint64_t magnitude = u.significand >> (63 - u.exponent);
+  return u.negative ? static_cast<std::int64_t>(0 - magnitude)
+                    : static_cast<std::int64_t>(magnitude);
+}
+
+// x * 2^n for n truncated to a whole number.
+constexpr Bits Scale(Bits x, Bits n, Flags& flags) {
+  const Class cx = ClassOf(x), cn = ClassOf(n);
+  if (IsNaNOrUnsupported(cx) || IsNaNOrUnsupported(cn))
+    return NaNResult(x, cx, n, cn, flags);
+  if (cn == Class::Infinity) {
+    if (!n.negative()) return cx == Class::Zero ? Invalid(flags)
+                                                : cx == Class::Infinity
+                                                      ? x
+                                                      : Infinity(x.negative());
+    return cx == Class::Infinity ? Invalid(flags) : Zero(x.negative());
+  }
+  if (cx != Class::Finite) return x;
+  // Scales beyond the whole exponent range saturate: the result is then
+  // certain to overflow or vanish.
+  constexpr int kLimit = 1 << 17;
+  int shift = 0;
+  if (cn == Class::Finite) {
+    const Unpacked un = Unpack(n);
+    if (un.exponent >= 17) {
+      shift = kLimit;
+    } else if (un.exponent >= 0) {
+      shift = static_cast<int>(un.significand >> (63 - un.exponent));
+    }
+    if (un.negative) shift = -shift;
+  }
+  const Unpacked ux = Unpack(x);
+  return RoundPack(ux.negative, ux.exponent + shift + 64, ux.significand,
+                   Rounding::Nearest, flags);
+}
+
+// The constants as the x87 loads them with rounding to nearest.
+inline constexpr Bits kPi{0xC90FDAA22168C235, 0x4000};
+inline constexpr Bits kLn2{0xB17217F7D1CF79AC, 0x3FFE};
+inline constexpr Bits kLog2E{0xB8AA3B295C17F0BC, 0x3FFF};
+inline constexpr Bits kOne{detail::kIntegerBit, detail::kExponentBias};
+
+// 2^f - 1 for f in [-1, 1], and y * log2 x. Computed with more than twice
+// the precision of the result and rounded once to nearest.
+Bits TwoToTheMinusOne(Bits f, Flags& flags);
+Bits YLog2X(Bits y, Bits x, Flags& flags);
+
+}  // namespace rt::soft

@@ -1,0 +1,101 @@
+// Compares the software 80-bit unit with the processor's x87 unit, one
+// operation at a time: the same operands go to both, and the results must
+// agree bit for bit, with the same invalid, division-by-zero, overflow and
+// inexact conditions. Shared by the unit test, the long run and the fuzz
+// target; x86-64 only, where the x87 unit is there to compare with.
+#pragma once
+
+#if defined(__x86_64__)
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/soft80.h"
+
+namespace rt::soft::check {
+
+enum class Op {
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  Sqrt,
+  ToDouble,
+  FromDouble,  // the low 64 bits of the first operand as a double
+  FromInt64,   // the significand of the first operand as an integer
+  ToInt64Nearest,
+  ToInt64TowardZero,
+  ToInt64Down,
+  ToInt32Nearest,
+  RoundNearest,
+  RoundTowardZero,
+  RoundDown,
+  RoundUp,
+  Scale,
+  Compare,
+  Negate,
+  Abs,
+  kCount,
+};
+
+const char* NameOf(Op op);
+
+// The conditions compared.
+inline constexpr std::uint8_t kCompared =
+    kInvalid | kDivideByZero | kOverflow | kInexact;
+
+// A result: an 80-bit value, or another result in the significand.
+struct Outcome {
+  Bits value;
+  std::uint8_t flags = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Hardware(Op op, Bits a, Bits b);
+Outcome Software(Op op, Bits a, Bits b);
+
+// "" when both units agree, otherwise a description of the difference.
+std::string Disagreement(Op op, Bits a, Bits b);
+
+// Operand families: each sign with exponents at the edges of the range and
+// of the double range, at powers of two and integer limits, and
+// significands next to rounding boundaries (one ulp from a power of two,
+// halfway for doubles and integers, all ones), and every special encoding.
+std::vector<Bits> OperandFamilies();
+
+// A random operand: uniform over all encodings, over normal numbers near 1,
+// or with long runs of ones and zeros in the significand, which land next
+// to rounding boundaries.
+Bits RandomOperand(std::mt19937_64& rng);
+// A second operand with an exponent close to the first one, so that sums
+// cancel and quotients stay near one.
+Bits RandomPartner(std::mt19937_64& rng, Bits a);
+
+// Runs `count` random operations of every kind; returns the number of
+// disagreements and describes the first few in `report`.
+std::uint64_t RunRandom(std::uint64_t seed, std::uint64_t count,
+                        std::string& report);
+
+// The logarithm and exponential as the runtime forms them: agreement over
+// random arguments.
+struct Agreement {
+  std::uint64_t count = 0;
+  std::uint64_t exact = 0;
+  std::uint64_t maxUlps = 0;  // the largest difference seen
+  std::uint64_t flagDifferences = 0;
+};
+Agreement LnAgreement(std::uint64_t seed, std::uint64_t count);
+Agreement ExpAgreement(std::uint64_t seed, std::uint64_t count);
+
+// ln x and exp x by both units, for the arguments a test names.
+Outcome HardwareLn(Bits x);
+Outcome SoftwareLn(Bits x);
+Outcome HardwareExp(Bits x);
+Outcome SoftwareExp(Bits x);
+
+}  // namespace rt::soft::check
+
+#endif

@@ -1,0 +1,182 @@
+#include "runtime/soft80.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+
+#include "runtime/soft80_check.h"
+
+namespace rt::soft {
+namespace {
+
+constexpr Bits kTwo{detail::kIntegerBit, 0x4000};
+constexpr Bits kThree{0xC000000000000000, 0x4000};
+
+// Results that hold on any processor.
+TEST(Soft80, KnownResults) {
+  Flags f;
+  // 1/3 and 2/3 are rounded up in their last bit, the square root of 2 down.
+  EXPECT_EQ(Divide(kOne, kThree, f), (Bits{0xAAAAAAAAAAAAAAAB, 0x3FFD}));
+  EXPECT_EQ(Divide(kTwo, kThree, f), (Bits{0xAAAAAAAAAAAAAAAB, 0x3FFE}));
+  EXPECT_EQ(Sqrt(kTwo, f), (Bits{0xB504F333F9DE6484, 0x3FFF}));
+  EXPECT_EQ(f.raised & kTrapped, 0);
+  EXPECT_EQ(YLog2X(kOne, kTwo, f), kOne);
+  EXPECT_EQ(TwoToTheMinusOne(kOne, f), kOne);
+  EXPECT_EQ(f.raised & kTrapped, 0);
+}
+
+TEST(Soft80, TrappedConditions) {
+  const struct {
+    const char* what;
+    Bits (*compute)(Flags&);
+    std::uint16_t error;
+  } cases[] = {
+      {"0/0", [](Flags& f) { return Divide(Zero(false), Zero(false), f); }, 207},
+      {"1/0", [](Flags& f) { return Divide(kOne, Zero(true), f); }, 200},
+      {"max*2", [](Flags& f) { return Multiply(Largest(false), kTwo, f); }, 205},
+      {"sqrt -1", [](Flags& f) { return Sqrt(Negate(kOne), f); }, 207},
+      {"inf-inf",
+       [](Flags& f) { return Subtract(Infinity(false), Infinity(false), f); },
+       207},
+      {"ln 0", [](Flags& f) { return YLog2X(kLn2, Zero(false), f); }, 200},
+      {"ln -1", [](Flags& f) { return YLog2X(kLn2, Negate(kOne), f); }, 207},
+      {"unnormal", [](Flags& f) { return Add(Bits{1, 0x4000}, kOne, f); }, 207},
+  };
+  for (const auto& c : cases) {
+    Flags f;
+    c.compute(f);
+    EXPECT_EQ(ErrorCodeOf(f), c.error) << c.what;
+  }
+}
+
+// Tables computed at compile time come out as at run time.
+TEST(Soft80, ConstantEvaluation) {
+  constexpr Bits third = [] {
+    Flags f;
+    return Divide(kOne, kThree, f);
+  }();
+  Flags f;
+  EXPECT_EQ(third, Divide(kOne, kThree, f));
+}
+
+#if defined(__x86_64__)
+
+using check::Disagreement;
+using check::Op;
+
+std::string FirstDisagreements(const std::vector<std::string>& all) {
+  std::string text;
+  for (std::size_t i = 0; i < all.size() && i < 10; ++i) text += all[i] + "\n";
+  return text;
+}
+
+// Every operation on every pair of the operand families agrees with the x87.
+TEST(Soft80Differential, OperandFamilies) {
+  const std::vector<Bits> operands = check::OperandFamilies();
+  std::vector<std::string> failures;
+  auto run = [&](Op op, Bits a, Bits b) {
+    std::string d = Disagreement(op, a, b);
+    if (!d.empty()) failures.push_back(std::move(d));
+  };
+  for (Bits a : operands) {
+    for (Op op : {Op::Sqrt, Op::ToDouble, Op::ToInt64Nearest,
+                  Op::ToInt64TowardZero, Op::ToInt64Down, Op::ToInt32Nearest,
+                  Op::RoundNearest, Op::RoundTowardZero, Op::RoundDown,
+                  Op::RoundUp, Op::Negate, Op::Abs})
+      run(op, a, a);
+    for (Bits b : operands) {
+      for (Op op : {Op::Add, Op::Subtract, Op::Multiply, Op::Divide,
+                    Op::Scale, Op::Compare})
+        run(op, a, b);
+    }
+  }
+  EXPECT_TRUE(failures.empty())
+      << failures.size() << " disagreements, the first:\n"
+      << FirstDisagreements(failures);
+}
+
+// Conversions from doubles and integers at their own boundaries.
+TEST(Soft80Differential, ConversionsFromDoublesAndIntegers) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double doubles[] = {
+      0.0, -0.0, 1.0, -2.5, 0.1, kInf, -kInf,
+      std::numeric_limits<double>::quiet_NaN(),
+      std::numeric_limits<double>::signaling_NaN(),
+      std::numeric_limits<double>::denorm_min(),
+      -std::numeric_limits<double>::denorm_min(),
+      std::numeric_limits<double>::min(),
+      std::numeric_limits<double>::min() * (1 - 0x1p-52),  // largest denormal
+      std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+  };
+  const std::int64_t integers[] = {0,  1,  -1, 2147483647, -2147483648LL,
+                                   std::numeric_limits<std::int64_t>::max(),
+                                   std::numeric_limits<std::int64_t>::min(),
+                                   (std::int64_t{1} << 53) + 1};
+  for (double d : doubles) {
+    const Bits a{std::bit_cast<std::uint64_t>(d), 0};
+    EXPECT_EQ(Disagreement(Op::FromDouble, a, a), "");
+  }
+  for (std::int64_t n : integers) {
+    const Bits a{static_cast<std::uint64_t>(n), 0};
+    EXPECT_EQ(Disagreement(Op::FromInt64, a, a), "");
+  }
+}
+
+// Seeded random operands of every kind agree with the x87.
+TEST(Soft80Differential, RandomOperands) {
+  std::string report;
+  EXPECT_EQ(check::RunRandom(20261213, 400000, report), 0u) << report;
+}
+
+// The constants are the x87's own.
+TEST(Soft80Differential, Constants) {
+  long double pi, ln2, log2e;
+  asm("fldpi" : "=t"(pi));
+  asm("fldln2" : "=t"(ln2));
+  asm("fldl2e" : "=t"(log2e));
+  auto bits = [](long double x) {
+    Bits b;
+    std::memcpy(&b.significand, &x, 8);
+    std::memcpy(&b.signExponent, reinterpret_cast<char*>(&x) + 8, 2);
+    return b;
+  };
+  EXPECT_EQ(bits(pi), kPi);
+  EXPECT_EQ(bits(ln2), kLn2);
+  EXPECT_EQ(bits(log2e), kLog2E);
+}
+
+// The logarithm and exponential of the arguments the programs use agree bit
+// for bit. The processor does not round its own steps correctly in every
+// case, so over random arguments some results differ, by one unit in the
+// last place at most; the share that agrees is printed.
+TEST(Soft80Differential, LogarithmAndExponential) {
+  // (a, b) for exp(b ln a), as the power and root programs form them.
+  const struct {
+    double a, b;
+  } uses[] = {{2, 3}, {2, 0.5}, {7, 0}, {10, 400}, {4.56, 3},
+              {4.56, 1.0 / 3}, {10, 2}, {2, -2}, {3.14159, 2}};
+  for (const auto& use : uses) {
+    Flags f;
+    const Bits a = FromDouble(use.a, f);
+    EXPECT_EQ(check::HardwareLn(a), check::SoftwareLn(a)) << use.a;
+    const Bits power = Multiply(FromDouble(use.b, f), check::SoftwareLn(a).value, f);
+    EXPECT_EQ(check::HardwareExp(power), check::SoftwareExp(power)) << use.b;
+  }
+  for (const auto& [name, agreement] :
+       {std::pair{"ln", check::LnAgreement(1, 100000)},
+        std::pair{"exp", check::ExpAgreement(2, 100000)}}) {
+    SCOPED_TRACE(name);
+    std::printf("%s: %llu of %llu bit for bit, at most %llu ulp apart\n", name,
+                static_cast<unsigned long long>(agreement.exact),
+                static_cast<unsigned long long>(agreement.count),
+                static_cast<unsigned long long>(agreement.maxUlps));
+    EXPECT_LE(agreement.maxUlps, 1u);
+    EXPECT_EQ(agreement.flagDifferences, 0u);
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace rt::soft
