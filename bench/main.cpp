@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
   bench::AddNumberPairs();
   bench::AddFilePairs();
   bench::AddProgramPairs();
+  bench::AddUnitBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter;

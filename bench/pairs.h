@@ -25,4 +25,7 @@ void AddNumberPairs();
 void AddFilePairs();
 void AddProgramPairs();
 
+// Registers the single benchmarks of the real unit's operations.
+void AddUnitBenchmarks();
+
 }  // namespace bench

@@ -88,15 +88,25 @@ void RunProgram(benchmark::State& state, const std::string& program,
 }  // namespace
 
 void AddProgramPairs() {
-  AddPair(
-      "program-run/cplxrec",
-      [](benchmark::State& state) {
-        RunProgram(state, "cplxrec", "1\n2\n3\n4\n\n");
-      },
-      [](benchmark::State& state) {
-        RunProgram(state, "readline_c", "1\n");
-      },
-      Clock::Wall);
+  // Each program answers the example dialogue of its exercise.
+  const struct {
+    const char* program;
+    const char* input;
+  } runs[] = {
+      {"cplxrec", "1\n2\n3\n4\n\n"},
+      {"calc", "2\n3\n^\n\n"},
+  };
+  for (const auto& run : runs) {
+    AddPair(
+        std::string("program-run/") + run.program,
+        [run](benchmark::State& state) {
+          RunProgram(state, run.program, run.input);
+        },
+        [](benchmark::State& state) {
+          RunProgram(state, "readline_c", "1\n");
+        },
+        Clock::Wall);
+  }
 }
 
 }  // namespace bench

@@ -37,12 +37,6 @@ function(_write_program_list)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _write_program_list)
 
-# add_line_table(PROGRAM): the program's run-time error reports name the
-# routine and source line of each backtrace line. After every link the line
-# table is read from the program's debugging information and added to the
-# executable as a section of its own, which leaves the code where it is.
-# The section's name is the one the runtime looks for (kLineTableSection in
-# runtime/linetable.h).
 # LLVM's objcopy refuses the relocation sections of a static C library
 # (an indirect-function table linked to no symbol table), so the line table
 # is added with GNU objcopy whenever the toolchain's own is LLVM's.
@@ -52,19 +46,67 @@ if(CMAKE_OBJCOPY MATCHES "llvm-objcopy")
   set(line_table_objcopy ${GNU_OBJCOPY})
 endif()
 
+# add_line_table(PROGRAM): the program's run-time error reports name the
+# routine and source line of each backtrace line. After every link the line
+# table is read from the program's debugging information and added to the
+# executable as a section of its own, which leaves the code where it is.
+# The section's name is the one the runtime looks for (kLineTableSection in
+# runtime/linetable.h).
+# linetable is a tool of the build machine: a cross build takes it from the
+# host tools (cmake/HostTools.cmake) and adds the section with the cross
+# toolchain's objcopy.
 function(add_line_table name)
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)
+  if(CMAKE_CROSSCOMPILING)
+    set(linetable ${KURZUS_HOST_TOOLS_DIR}/linetable)
+  else()
+    set(linetable ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/linetable)
+  endif()
   add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND linetable $<TARGET_FILE:${name}> ${table}
+    COMMAND ${linetable} $<TARGET_FILE:${name}> ${table}
     COMMAND ${line_table_objcopy} --add-section .rt_lines=${table}
             $<TARGET_FILE:${name}>
     COMMENT "Adding the line table to ${name}"
     VERBATIM)
   # A new linetable relinks the program, so that its table is made again.
-  add_dependencies(${name} linetable)
-  set_property(TARGET ${name} APPEND PROPERTY
-               LINK_DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/linetable)
+  if(TARGET linetable)
+    add_dependencies(${name} linetable)
+  elseif(TARGET host_tools)
+    add_dependencies(${name} host_tools)
+  endif()
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${linetable})
 endfunction()
+
+# The transcript runner is a tool of the build machine. A cross build takes
+# it from a native build (KURZUS_HOST_TOOLS_DIR) and starts every program
+# through CMAKE_CROSSCOMPILING_EMULATOR. Where the emulator gives a program
+# no terminal of its own, KURZUS_NO_TTY_REASON skips the terminal runs and
+# says why.
+set(KURZUS_NO_TTY_REASON "" CACHE STRING
+    "Why transcript cases are not run on a terminal; empty to run them")
+if(CMAKE_CROSSCOMPILING)
+  set(KURZUS_HOST_TOOLS_DIR "" CACHE PATH
+      "Directory of the transcript runner built for this machine")
+  if(NOT KURZUS_HOST_TOOLS_DIR)
+    message(FATAL_ERROR "A cross build needs KURZUS_HOST_TOOLS_DIR: the bin "
+                        "directory of a native build holding 'transcript'")
+  endif()
+  set(transcript_command ${KURZUS_HOST_TOOLS_DIR}/transcript)
+else()
+  set(transcript_command transcript)
+endif()
+# An empty suffix would vanish from the command and leave --suffix taking
+# the next word, so it is passed only when there is one.
+set(transcript_target_options "")
+if(CMAKE_EXECUTABLE_SUFFIX)
+  list(APPEND transcript_target_options --suffix ${CMAKE_EXECUTABLE_SUFFIX})
+endif()
+foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
+  list(APPEND transcript_target_options --emulator ${word})
+endforeach()
+if(KURZUS_NO_TTY_REASON)
+  list(APPEND transcript_target_options --no-tty ${KURZUS_NO_TTY_REASON})
+endif()
 
 # add_transcripts(FILE...): each transcript file becomes one test that runs
 # the built programs it names and compares their dialogue byte for byte.
@@ -72,7 +114,9 @@ function(add_transcripts)
   foreach(file ${ARGN})
     get_filename_component(stem ${file} NAME_WE)
     add_test(NAME transcript.${stem}
-             COMMAND transcript --bin-dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+             COMMAND ${transcript_command}
+                     --bin-dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+                     ${transcript_target_options}
                      ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
 endfunction()

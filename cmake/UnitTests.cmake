@@ -2,7 +2,9 @@
 # a GoogleTest executable registered with CTest, one test per test case.
 # Sources include headers from the project root. Each program it runs is
 # built first and its path given to the sources as a macro named after it
-# in upper case (PROGRAMS cplxrec defines CPLXREC="/.../bin/cplxrec").
+# in upper case (PROGRAMS cplxrec defines CPLXREC="/.../bin/cplxrec"); in a
+# cross build the path follows the emulator's command, so that the macro is a
+# shell command that runs the program.
 function(add_unit_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;PROGRAMS")
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
@@ -10,8 +12,9 @@ function(add_unit_test name)
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
   foreach(program ${arg_PROGRAMS})
     string(TOUPPER ${program} macro)
-    target_compile_definitions(${name} PRIVATE
-      ${macro}="$<TARGET_FILE:${program}>")
+    string(JOIN " " command ${CMAKE_CROSSCOMPILING_EMULATOR}
+           $<TARGET_FILE:${program}>)
+    target_compile_definitions(${name} PRIVATE ${macro}="${command}")
     add_dependencies(${name} ${program})
   endforeach()
   gtest_discover_tests(${name})

@@ -72,6 +72,15 @@ void WriteItem(Text& f, const Formatted<T>& item) {
   WriteItem(f, item.value, item.width, item.decimals);
 }
 
+// A double item was computed with the processor's own double arithmetic (a
+// Real's expressions are computed as Extended). Where that arithmetic cannot
+// trap, the condition it recorded stops the program when the item is
+// written, at the statement that writes it.
+template <class T>
+[[gnu::always_inline]] inline void CheckItem(const T&) {
+  if constexpr (std::is_same_v<T, double>) FloatConditionCheck();
+}
+
 // Reading one variable; a 16-bit integer is range-checked when stored.
 inline void ReadItem(Text& f, std::int32_t& v) { v = ReadInteger(f); }
 inline void ReadItem(Text& f, char& v) { v = ReadChar(f); }
@@ -111,7 +120,8 @@ detail::Formatted<T> Field(const T& value, int width,
 
 template <class... Items>
 [[gnu::always_inline]] inline void Write(Text& f, const Items&... items) {
-  ((detail::WriteItem(f, items), detail::IOCheck()), ...);
+  ((detail::CheckItem(items), detail::WriteItem(f, items), detail::IOCheck()),
+   ...);
   detail::EndStatement(f);
   detail::IOCheck();
 }
@@ -123,7 +133,8 @@ template <class... Items>
 
 template <class... Items>
 [[gnu::always_inline]] inline void WriteLn(Text& f, const Items&... items) {
-  ((detail::WriteItem(f, items), detail::IOCheck()), ...);
+  ((detail::CheckItem(items), detail::WriteItem(f, items), detail::IOCheck()),
+   ...);
   detail::WriteLineEnd(f);
   detail::EndStatement(f);
   detail::IOCheck();

@@ -146,6 +146,12 @@ void InstallStopHandler(StopHandler handler);
 // x87 unit and SSE); underflow, denormals and inexact results do not trap.
 void SetFloatingPointMode();
 
+// The first of invalid operation, division by zero and overflow that the
+// processor's own double arithmetic has recorded without trapping since the
+// last call (FaultKind::Other for none); the record is cleared. Where that
+// arithmetic traps on them (x86-64), nothing is ever recorded.
+FaultKind TakeFloatCondition();
+
 // True when `address` lies in the program's own code.
 bool IsProgramCode(std::uintptr_t address);
 

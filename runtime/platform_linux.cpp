@@ -191,12 +191,27 @@ FaultKind KindOf(int sig, const siginfo_t* info, std::uintptr_t sp) {
   }
 }
 
-void OnSignal(int sig, siginfo_t* info, void* context) {
-  const auto* uc = static_cast<const ucontext_t*>(context);
+// The instruction, frame and stack pointers of the interrupted code. The
+// frame pointer register (rbp, x29) points at the frame record of the
+// routine: its caller's frame pointer and then the return address.
+Fault FaultAt(const ucontext_t* uc) {
   Fault fault;
+#if defined(__x86_64__)
   fault.pc = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
   fault.frame = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RBP]);
   fault.sp = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+  fault.pc = static_cast<std::uintptr_t>(uc->uc_mcontext.pc);
+  fault.frame = static_cast<std::uintptr_t>(uc->uc_mcontext.regs[29]);
+  fault.sp = static_cast<std::uintptr_t>(uc->uc_mcontext.sp);
+#else
+#error "no fault context for this processor"
+#endif
+  return fault;
+}
+
+void OnSignal(int sig, siginfo_t* info, void* context) {
+  Fault fault = FaultAt(static_cast<const ucontext_t*>(context));
   fault.kind = KindOf(sig, info, fault.sp);
   // The handler gets a fresh floating-point state; give it the program's.
   SetFloatingPointMode();
@@ -529,12 +544,38 @@ void InstallStopHandler(StopHandler handler) {
 }
 
 void SetFloatingPointMode() {
+#if defined(__x86_64__)
   // The x87 unit and SSE both get the programs' rounding and traps, flags
   // cleared.
   const std::uint16_t x87 = detail::kProgramControlWord;
   asm volatile("fclex\n\tfldcw %0" : : "m"(x87));
   const std::uint32_t mxcsr = detail::kProgramMxcsr;
   asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+#elif defined(__aarch64__)
+  // Rounding to nearest, subnormals kept, no traps: most ARM processors
+  // cannot trap on floating-point conditions, so the 80-bit reals are
+  // computed in software, which raises the trapped conditions itself.
+  asm volatile("msr fpcr, %0" : : "r"(std::uint64_t{0}));
+  asm volatile("msr fpsr, %0" : : "r"(std::uint64_t{0}));
+#else
+#error "no floating-point settings for this processor"
+#endif
+}
+
+FaultKind TakeFloatCondition() {
+#if defined(__aarch64__)
+  // FPSR's cumulative flags: bit 0 invalid operation, bit 1 division by
+  // zero, bit 2 overflow.
+  std::uint64_t fpsr;
+  asm volatile("mrs %0, fpsr" : "=r"(fpsr));
+  if ((fpsr & 0x7) == 0) return FaultKind::Other;
+  asm volatile("msr fpsr, %0" : : "r"(std::uint64_t{0}));
+  return (fpsr & 0x1)   ? FaultKind::FloatInvalid
+         : (fpsr & 0x2) ? FaultKind::FloatDivideByZero
+                        : FaultKind::FloatOverflow;
+#else
+  return FaultKind::Other;
+#endif
 }
 
 bool IsProgramCode(std::uintptr_t address) {

@@ -105,12 +105,20 @@ void ShowThreeWords() {
   std::fprintf(stderr, "<%u %u %u>", a, b, c);
 }
 void ShowBoundedDraw() { std::fprintf(stderr, "<%d>", Random(90)); }
-void ShowRealDraw() { std::fprintf(stderr, "<%.15Lf>", static_cast<long double>(Random())); }
+// A draw (a 32-bit word times 2^-32) is exact as a double.
+void ShowRealDraw() {
+  std::fprintf(stderr, "<%.15f>", static_cast<double>(Random()));
+}
 
 // Each case runs in a freshly started copy of this test program, whose
-// generator has not drawn yet.
+// generator has not drawn yet. A test program run by an emulator cannot
+// start itself again; there each case runs in a forked copy, which is as
+// fresh while no other test ran before in the same process (as under ctest,
+// which runs each test in a process of its own).
 TEST(RandomDeathTest, AnUnseededRunStartsWithSeedZero) {
+#if !RT_TESTS_EMULATED
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+#endif
   const struct {
     void (*show)();
     const char* shown;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -41,6 +42,9 @@ TEST(RealFunctions, ExactResults) {
   EXPECT_EQ(Exp(0.0L), 1.0L);
 }
 
+// The reference is the C library's long double functions, where long double
+// is the 80-bit format itself.
+#if LDBL_MANT_DIG == 64
 // ln and exp agree with the library's to within a few units in the last
 // place of the 64-bit significand; exp's error grows with its argument, as
 // the whole part of x * log2 e takes significand bits from the fraction.
@@ -59,6 +63,7 @@ TEST(RealFunctions, LogarithmAndExponentialAreAccurate) {
     EXPECT_LE(std::fabs(static_cast<long double>(Exp(x)) / std::exp(x) - 1), (1 + std::fabs(x)) * 4e-19L);
   }
 }
+#endif
 
 // The results the programs print, in their 80-bit forms.
 TEST(RealFunctions, PrintedResults) {

@@ -36,7 +36,11 @@ void MainBlock() {
       // A store through a nil pointer, made by the processor itself so that
       // the compiler sees no undefined behaviour.
       std::int32_t* nowhere = nullptr;
+#if defined(__aarch64__)
+      asm volatile("str wzr, [%0]" : : "r"(nowhere) : "memory");
+#else
       asm volatile("movl $1, (%0)" : : "r"(nowhere) : "memory");
+#endif
       break;
     }
     case 3:

@@ -121,4 +121,9 @@ void detail::DivisionByZeroError() { RT_FAIL_AT_CALLER(kDivisionByZero); }
 
 void detail::HeapError() { RT_FAIL_AT_CALLER(kHeapOverflow); }
 
+void detail::FloatConditionCheck() {
+  const platform::FaultKind kind = platform::TakeFloatCondition();
+  if (kind != platform::FaultKind::Other) RT_FAIL_AT_CALLER(FaultCode(kind));
+}
+
 }  // namespace rt

@@ -48,6 +48,9 @@ void StartProgram(const void* entryFrame = nullptr);
 [[noreturn, gnu::noinline]] void OverflowError();
 [[noreturn, gnu::noinline]] void DivisionByZeroError();
 [[noreturn, gnu::noinline]] void HeapError();
+// Stops the program when its own double arithmetic recorded a condition that
+// traps (on a processor that records instead of trapping); returns otherwise.
+[[gnu::noinline]] void FloatConditionCheck();
 
 // The I/O check made after every I/O operation.
 [[gnu::always_inline]] inline void IOCheck() {

@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
+#   tools/install-deps.sh           the native build, its tests and benchmarks
+#   tools/install-deps.sh aarch64   also the 64-bit ARM cross compiler, the
+#                                   emulator that runs its tests and the
+#                                   GoogleTest sources built for it
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev pkg-config libdw-dev libreadline-dev)
+for command in "$@"; do
+  case "$command" in
+    aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
+    *) echo "install-deps.sh: unknown command '$command' (known: aarch64)" >&2
+       exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" ||

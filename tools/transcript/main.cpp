@@ -30,15 +30,22 @@ constexpr bool kHeapLimitsBind = true;
 #endif
 
 constexpr const char* kUsage =
-    "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING] "
-    "[--timeout SECONDS] [--print-actual]\n"
+    "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING]\n"
+    "                  [--timeout SECONDS] [--suffix SUFFIX]\n"
+    "                  [--emulator WORD]... [--no-tty REASON] [--print-actual]\n"
+    "  --suffix        appended to program names (\".exe\")\n"
+    "  --emulator      one word of the command that starts each program\n"
+    "                  (repeat for each word); the program's path follows\n"
+    "                  the last one\n"
+    "  --no-tty        skips the terminal runs, giving the reason\n"
     "  --print-actual  run the cases and print their output, exit code and\n"
     "                  files in the transcript notation instead of checking\n";
 
 struct Options {
-  std::string bin_dir;
+  transcript::Target target;
   std::vector<std::string> files;
   std::string only;
+  std::string no_tty;  // why terminal runs are skipped; empty to run them
   std::chrono::milliseconds timeout{10000};
   bool print_actual = false;
 };
@@ -48,7 +55,14 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--bin-dir" && has_value) {
-      o.bin_dir = argv[++i];
+      o.target.bin_dir = argv[++i];
+    } else if (arg == "--suffix" && has_value) {
+      o.target.suffix = argv[++i];
+    } else if (arg == "--emulator" && has_value) {
+      o.target.emulator.emplace_back(argv[++i]);
+    } else if (arg == "--no-tty" && has_value) {
+      o.no_tty = argv[++i];
+      if (o.no_tty.empty()) return false;
     } else if (arg == "--only" && has_value) {
       o.only = argv[++i];
     } else if (arg == "--timeout" && has_value) {
@@ -64,7 +78,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.files.emplace_back(arg);
     }
   }
-  return !o.bin_dir.empty() && !o.files.empty();
+  return !o.target.bin_dir.empty() && !o.files.empty();
 }
 
 // Prints every selected case as its runs actually came out.
@@ -77,7 +91,7 @@ int PrintActual(const std::vector<std::vector<transcript::Case>>& files,
       std::vector<std::pair<transcript::Mode, transcript::Outcome>> runs;
       for (transcript::Mode mode : c.modes)
         runs.emplace_back(mode, transcript::RunInFreshDirectory(
-                                    c, mode, options.bin_dir, options.timeout));
+                                    c, mode, options.target, options.timeout));
       std::cout << (printed++ > 0 ? "\n" : "") << transcript::RecordCase(c, runs);
     }
   }
@@ -118,11 +132,24 @@ int main(int argc, char** argv) {
                   << "  (a heap limit does not bind a sanitizer build)\n";
         continue;
       }
+      // The limit would bind the emulator, not the program it runs.
+      if (c.heap_limit > 0 && !options.target.emulator.empty()) {
+        skipped += static_cast<int>(c.modes.size());
+        std::cout << "skip  " << c.name
+                  << "  (a heap limit does not bind a program under an "
+                     "emulator)\n";
+        continue;
+      }
       for (transcript::Mode mode : c.modes) {
-        const transcript::Verdict v = transcript::RunCase(
-            c, mode, options.bin_dir, options.timeout);
         const std::string label =
             c.name + " [" + transcript::ModeName(mode) + "]";
+        if (mode == transcript::Mode::kTty && !options.no_tty.empty()) {
+          ++skipped;
+          std::cout << "skip  " << label << "  (" << options.no_tty << ")\n";
+          continue;
+        }
+        const transcript::Verdict v = transcript::RunCase(
+            c, mode, options.target, options.timeout);
         if (v.passed) {
           ++passed;
           std::cout << "ok    " << label << '\n';
