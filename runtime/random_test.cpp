@@ -105,7 +105,9 @@ void ShowThreeWords() {
   std::fprintf(stderr, "<%u %u %u>", a, b, c);
 }
 void ShowBoundedDraw() { std::fprintf(stderr, "<%d>", Random(90)); }
-void ShowRealDraw() { std::fprintf(stderr, "<%.15Lf>", static_cast<long double>(Random())); }
+void ShowRealDraw() {
+  std::fprintf(stderr, "<%.15Lf>", static_cast<long double>(Random()));
+}
 
 // Each case runs in a freshly started copy of this test program, whose
 // generator has not drawn yet.

@@ -158,7 +158,8 @@ Outcome RunInFreshDirectory(const Case& c, Mode mode,
 Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
                 std::chrono::milliseconds timeout) {
   const Outcome o = RunInFreshDirectory(c, mode, bin_dir, timeout);
-  if (!o.setup_error.empty()) return Verdict{false, kIndent + o.setup_error + '\n'};
+  if (!o.setup_error.empty())
+    return Verdict{false, kIndent + o.setup_error + '\n'};
   return Judge(c, mode, o.result, o.files);
 }
 

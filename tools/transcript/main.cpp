@@ -78,7 +78,8 @@ int PrintActual(const std::vector<std::vector<transcript::Case>>& files,
       for (transcript::Mode mode : c.modes)
         runs.emplace_back(mode, transcript::RunInFreshDirectory(
                                     c, mode, options.bin_dir, options.timeout));
-      std::cout << (printed++ > 0 ? "\n" : "") << transcript::RecordCase(c, runs);
+      std::cout << (printed++ > 0 ? "\n" : "")
+                << transcript::RecordCase(c, runs);
     }
   }
   if (printed == 0) {
@@ -119,8 +120,8 @@ int main(int argc, char** argv) {
         continue;
       }
       for (transcript::Mode mode : c.modes) {
-        const transcript::Verdict v = transcript::RunCase(
-            c, mode, options.bin_dir, options.timeout);
+        const transcript::Verdict v =
+            transcript::RunCase(c, mode, options.bin_dir, options.timeout);
         const std::string label =
             c.name + " [" + transcript::ModeName(mode) + "]";
         if (v.passed) {
