@@ -43,11 +43,20 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _write_program_list)
 # executable as a section of its own, which leaves the code where it is.
 # The section's name is the one the runtime looks for (kLineTableSection in
 # runtime/linetable.h).
+# LLVM's objcopy refuses the relocation sections of a static C library
+# (an indirect-function table linked to no symbol table), so the line table
+# is added with GNU objcopy whenever the toolchain's own is LLVM's.
+set(line_table_objcopy ${CMAKE_OBJCOPY})
+if(CMAKE_OBJCOPY MATCHES "llvm-objcopy")
+  find_program(GNU_OBJCOPY objcopy REQUIRED)
+  set(line_table_objcopy ${GNU_OBJCOPY})
+endif()
+
 function(add_line_table name)
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND linetable $<TARGET_FILE:${name}> ${table}
-    COMMAND ${CMAKE_OBJCOPY} --add-section .rt_lines=${table}
+    COMMAND ${line_table_objcopy} --add-section .rt_lines=${table}
             $<TARGET_FILE:${name}>
     COMMENT "Adding the line table to ${name}"
     VERBATIM)
