@@ -36,8 +36,8 @@ std::int64_t WriteCalls() {
 
 // A file of this process in the temporary directory.
 std::string TempName(const char* side) {
-  const std::string file = "kurzus-bench-" + std::to_string(getpid()) + "-" +
-                           side + ".txt";
+  const std::string file =
+      "kurzus-bench-" + std::to_string(getpid()) + "-" + side + ".txt";
   return (std::filesystem::temp_directory_path() / file).string();
 }
 
@@ -46,9 +46,9 @@ void Report(benchmark::State& state, std::int64_t callsBefore,
             const std::string& name) {
   const std::int64_t callsAfter = WriteCalls();
   if (callsBefore >= 0 && callsAfter >= 0) {
-    state.counters["writes"] = benchmark::Counter(
-        static_cast<double>(callsAfter - callsBefore),
-        benchmark::Counter::kAvgIterations);
+    state.counters["writes"] =
+        benchmark::Counter(static_cast<double>(callsAfter - callsBefore),
+                           benchmark::Counter::kAvgIterations);
   }
   std::ifstream file(name, std::ios::binary | std::ios::ate);
   const auto size = static_cast<std::int64_t>(file.tellg());

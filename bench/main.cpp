@@ -25,8 +25,8 @@ std::vector<Pair>& Pairs() {
 
 // What the table needs of one benchmark's result.
 struct Result {
-  double seconds = 0;  // per iteration, by the pair's clock
-  double writes = -1;  // write system calls per iteration, when counted
+  double seconds = 0;     // per iteration, by the pair's clock
+  double writes = -1;     // write system calls per iteration, when counted
   double child_cpu = -1;  // processor seconds of a started program, if any
   bool from_median = false;
   // The spread of the single runs (repetitions), by the pair's clock.
@@ -45,8 +45,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate &&
-                          run.aggregate_name == "median";
+      const bool median =
+          run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Aggregate && !median) continue;
       std::string name = run.run_name.str();
       // Wall-clock runs carry the suffix "/real_time".
@@ -85,9 +85,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     out << "\nRatios, ours / C library (time per operation; below 1 means "
            "ours is faster)\n\n";
     out << Row("job", "ours", "C library", "ratio");
-    out << "|" << std::string(30, '-') << "|" << std::string(31, '-')
-        << ":|" << std::string(31, '-') << ":|" << std::string(7, '-')
-        << ":|\n";
+    out << "|" << std::string(30, '-') << "|" << std::string(31, '-') << ":|"
+        << std::string(31, '-') << ":|" << std::string(7, '-') << ":|\n";
     for (const Pair& pair : Pairs()) {
       const auto ours = results_.find(pair.name + "/rt");
       const auto libc = results_.find(pair.name + "/libc");
@@ -156,8 +155,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 void AddPair(const std::string& name, Body ours, Body libc, Clock clock) {
   Pairs().push_back({name, clock});
-  const std::pair<const char*, Body> sides[] = {{"/rt", ours},
-                                                 {"/libc", libc}};
+  const std::pair<const char*, Body> sides[] = {{"/rt", ours}, {"/libc", libc}};
   for (const auto& [side, body] : sides) {
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark((name + side).c_str(), body);

@@ -62,8 +62,8 @@ void AddFormatPairs() {
             volatile long double input = v.value;
             char text[256];
             for (auto _ : state) {
-              const int length = std::snprintf(text, sizeof text,
-                                               layout.printf_format, input);
+              const int length =
+                  std::snprintf(text, sizeof text, layout.printf_format, input);
               // With its memory clobber this keeps the text written too.
               benchmark::DoNotOptimize(length);
             }

@@ -35,9 +35,8 @@ bool RunOnce(const std::string& path, std::string_view input,
     return false;
   }
   // The input is far smaller than a pipe's capacity.
-  const bool written =
-      write(in[1], input.data(), input.size()) ==
-      static_cast<ssize_t>(input.size());
+  const bool written = write(in[1], input.data(), input.size()) ==
+                       static_cast<ssize_t>(input.size());
   close(in[1]);
 
   posix_spawn_file_actions_t actions;
@@ -102,9 +101,7 @@ void AddProgramPairs() {
         [run](benchmark::State& state) {
           RunProgram(state, run.program, run.input);
         },
-        [](benchmark::State& state) {
-          RunProgram(state, "readline_c", "1\n");
-        },
+        [](benchmark::State& state) { RunProgram(state, "readline_c", "1\n"); },
         Clock::Wall);
   }
 }

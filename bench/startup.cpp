@@ -156,9 +156,8 @@ void CollectDialogues(const std::string& trFile, const std::string& binDir,
   text << in.rdbuf();
   for (const transcript::Case& c :
        transcript::ParseCaseFile(text.str(), trFile)) {
-    const bool viaPipe =
-        std::find(c.modes.begin(), c.modes.end(), transcript::Mode::kPipe) !=
-        c.modes.end();
+    const bool viaPipe = std::find(c.modes.begin(), c.modes.end(),
+                                   transcript::Mode::kPipe) != c.modes.end();
     const bool known =
         std::any_of(out.begin(), out.end(),
                     [&](const Dialogue& d) { return d.program == c.program; });
@@ -194,11 +193,16 @@ int main(int argc, char** argv) {
   std::vector<std::string> trFiles;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--bin-dir" && i + 1 < argc) binDir = argv[++i];
-    else if (arg == "--reference" && i + 1 < argc) reference = argv[++i];
-    else if (arg == "--rounds" && i + 1 < argc) rounds = std::atoi(argv[++i]);
-    else if (arg.rfind("--", 0) == 0) return Usage();
-    else trFiles.push_back(arg);
+    if (arg == "--bin-dir" && i + 1 < argc)
+      binDir = argv[++i];
+    else if (arg == "--reference" && i + 1 < argc)
+      reference = argv[++i];
+    else if (arg == "--rounds" && i + 1 < argc)
+      rounds = std::atoi(argv[++i]);
+    else if (arg.rfind("--", 0) == 0)
+      return Usage();
+    else
+      trFiles.push_back(arg);
   }
   if (binDir.empty() || reference.empty() || rounds < 1) return Usage();
   // The programs run in a scratch directory of their own.
@@ -237,10 +241,12 @@ int main(int argc, char** argv) {
   fs::remove_all(scratch);
 
   std::printf("%d rounds, interleaved; median (min–max)\n\n", rounds);
-  std::printf("| program | start to exit, ms | ratio | processor time, ms "
-              "| ratio | peak memory, MiB |\n");
-  std::printf("|---------|------------------:|------:|-------------------:"
-              "|------:|-----------------:|\n");
+  std::printf(
+      "| program | start to exit, ms | ratio | processor time, ms "
+      "| ratio | peak memory, MiB |\n");
+  std::printf(
+      "|---------|------------------:|------:|-------------------:"
+      "|------:|-----------------:|\n");
   double referenceMedian = 0, referenceCpu = 0;
   double worstRatio = 0, worstPeak = 0;
   for (const Dialogue& d : dialogues) {

@@ -32,10 +32,9 @@ void TimeOperation(benchmark::State& state, Operation operation) {
 }
 
 void Add(const std::string& name, Extended (*operation)(Extended, Extended)) {
-  benchmark::RegisterBenchmark(("real-unit/" + name).c_str(),
-                               [operation](benchmark::State& state) {
-                                 TimeOperation(state, operation);
-                               })
+  benchmark::RegisterBenchmark(
+      ("real-unit/" + name).c_str(),
+      [operation](benchmark::State& state) { TimeOperation(state, operation); })
       ->Unit(benchmark::kNanosecond);
 }
 

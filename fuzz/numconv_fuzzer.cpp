@@ -46,7 +46,7 @@ int DigitValue(char c) {
 struct IntegerForm {
   bool negative = false;
   unsigned base = 10;
-  std::string_view digits;      // everything after the prefix
+  std::string_view digits;       // everything after the prefix
   std::size_t digits_start = 0;  // 0-based index of the digits
 };
 

@@ -50,12 +50,9 @@ int SignificantDigits(rt::detail::RealKind kind) {
 // limits, sometimes "none" or any 32-bit value.
 int FieldValue(FuzzedDataProvider& provider) {
   switch (provider.ConsumeIntegralInRange(0, 3)) {
-    case 0:
-      return rt::detail::kUnset;
-    case 1:
-      return provider.ConsumeIntegral<int>();
-    default:
-      return provider.ConsumeIntegralInRange(-3, 300);
+    case 0: return rt::detail::kUnset;
+    case 1: return provider.ConsumeIntegral<int>();
+    default: return provider.ConsumeIntegralInRange(-3, 300);
   }
 }
 

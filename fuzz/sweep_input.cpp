@@ -133,10 +133,8 @@ std::string LongRun(Random& random) {
       200 + random.Below(random.Percent(80) ? 400 : 5000);
   std::string text;
   switch (random.Below(4)) {
-    case 0:
-      return Digits(random, length);
-    case 1:
-      return std::string(length, ' ');
+    case 0: return Digits(random, length);
+    case 1: return std::string(length, ' ');
     case 2:
       while (text.size() < length) text += RandomWord(random) + " ";
       return text;
@@ -196,12 +194,9 @@ std::string RandomLine(Random& random) {
     case 2:
       return std::to_string(random.Below(6));  // menu choices, small counts
     case 3:
-    case 4:
-      return random.Pick(SpecialNumbers());
-    case 5:
-      return RandomInteger(random);
-    case 6:
-      return RandomReal(random);
+    case 4: return random.Pick(SpecialNumbers());
+    case 5: return RandomInteger(random);
+    case 6: return RandomReal(random);
     case 7: {  // several numbers on one line
       std::string line = Blanks(random);
       const std::size_t count = 2 + random.Below(4);
@@ -211,10 +206,8 @@ std::string RandomLine(Random& random) {
       }
       return line;
     }
-    case 8:
-      return "";
-    case 9:
-      return Blanks(random) + Blanks(random);
+    case 8: return "";
+    case 9: return Blanks(random) + Blanks(random);
     case 10:
     case 11: {  // words, sometimes a sentence ending in a full stop
       std::string line;
@@ -232,8 +225,7 @@ std::string RandomLine(Random& random) {
       if (random.Percent(50)) line += RandomWord(random);
       return line;
     }
-    case 13:
-      return LongRun(random);
+    case 13: return LongRun(random);
     case 14:
       return Blanks(random) + random.Pick(SpecialNumbers()) + Blanks(random);
     default: {
@@ -293,18 +285,10 @@ std::string Mutate(Random& random, std::string text,
       case 4:  // cut off, often in the middle of a line
         text.resize(at);
         break;
-      case 5:
-        text.insert(at, 1, '\x1A');
-        break;
-      case 6:
-        text.insert(at, random.Percent(50) ? "\n" : "\r\n");
-        break;
-      case 7:
-        text.insert(at, random.Pick(SpecialNumbers()));
-        break;
-      case 8:
-        text.insert(at, RandomLine(random) + "\n");
-        break;
+      case 5: text.insert(at, 1, '\x1A'); break;
+      case 6: text.insert(at, random.Percent(50) ? "\n" : "\r\n"); break;
+      case 7: text.insert(at, random.Pick(SpecialNumbers())); break;
+      case 8: text.insert(at, RandomLine(random) + "\n"); break;
       default:  // a piece of another seed
         if (!seeds.empty()) {
           const std::string& other = random.Pick(seeds);

@@ -108,8 +108,7 @@ Verdict RunOnce(const Options& options, const std::string& program,
     std::printf("--- %s run %llu, input:\n%s\n--- output:\n%s\n--- exit %d\n",
                 program.c_str(), static_cast<unsigned long long>(run),
                 tools::Escaped(input).c_str(),
-                tools::Escaped(result.output).c_str(),
-                result.exit_code);
+                tools::Escaped(result.output).c_str(), result.exit_code);
   }
   const std::string end = CheckEnd(result);
   if (!end.empty()) verdict.problems.push_back(end);

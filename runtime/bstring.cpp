@@ -7,8 +7,8 @@ namespace rt {
 int Compare(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const int d = static_cast<unsigned char>(a[i]) -
-                  static_cast<unsigned char>(b[i]);
+    const int d =
+        static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]);
     if (d != 0) return d;
   }
   return static_cast<int>(a.size()) - static_cast<int>(b.size());
@@ -31,7 +31,8 @@ bool UnsignedWithPrefix(std::string_view s) {
   if (i < s.size() && s[i] == '+') ++i;
   if (i >= s.size()) return false;
   if (s[i] == '$' || s[i] == '%' || s[i] == '&') return true;
-  return s[i] == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X');
+  return s[i] == '0' && i + 1 < s.size() &&
+         (s[i + 1] == 'x' || s[i + 1] == 'X');
 }
 
 }  // namespace

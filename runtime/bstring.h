@@ -25,20 +25,30 @@ class String {
   // Assignment from any text keeps its first N characters.
   String(std::string_view s) { Assign(s); }
   template <std::size_t M>
-  String(const detail::Cp852Text<M>& s) { Assign(s.view()); }
+  String(const detail::Cp852Text<M>& s) {
+    Assign(s.view());
+  }
   template <std::size_t M>
-  String(const String<M>& s) { Assign(s.view()); }
+  String(const String<M>& s) {
+    Assign(s.view());
+  }
   String(const char* s) { Assign(s); }
   String(char c) { Assign({&c, 1}); }
 
   // Assigning copies the value only: the character bytes beyond the new
   // length keep what was stored there before.
   String(const String&) = default;
-  String& operator=(const String& s) { return Assign(s.view()); }
+  String& operator=(const String& s) {
+    return this == &s ? *this : Assign(s.view());
+  }
   template <std::size_t M>
-  String& operator=(const String<M>& s) { return Assign(s.view()); }
+  String& operator=(const String<M>& s) {
+    return Assign(s.view());
+  }
   template <std::size_t M>
-  String& operator=(const detail::Cp852Text<M>& s) { return Assign(s.view()); }
+  String& operator=(const detail::Cp852Text<M>& s) {
+    return Assign(s.view());
+  }
   String& operator=(std::string_view s) { return Assign(s); }
   String& operator=(const char* s) { return Assign(s); }
   String& operator=(char c) { return Assign({&c, 1}); }

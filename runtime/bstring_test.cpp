@@ -112,13 +112,15 @@ TEST(BoundedString, ConversionToIntegerGivesTheErrorPosition) {
     std::int16_t value;
     std::int16_t code;
   };
+  // clang-format off: a table laid out in columns
   const Case cases[] = {
-      {"42", 42, 0},         {" 42", 42, 0},        {"42 ", 0, 3},
-      {"4x2", 0, 2},         {"", 0, 1},            {"-", 0, 2},
-      {"$", 0, 2},           {"$1F", 31, 0},        {"$9C40", -25536, 0},
-      {"$FFFF", -1, 0},      {"$10001", 1, 0},      {"-32768", -32768, 0},
-      {"32767", 32767, 0},   {"+0x10", 16, 0},      {"%101", 5, 0},
+      {"42", 42, 0},       {" 42", 42, 0},   {"42 ", 0, 3},
+      {"4x2", 0, 2},       {"", 0, 1},       {"-", 0, 2},
+      {"$", 0, 2},         {"$1F", 31, 0},   {"$9C40", -25536, 0},
+      {"$FFFF", -1, 0},    {"$10001", 1, 0}, {"-32768", -32768, 0},
+      {"32767", 32767, 0}, {"+0x10", 16, 0}, {"%101", 5, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::int16_t value = 99, code = 99;
@@ -192,7 +194,9 @@ TEST_F(StringInput, AReadStopsAtTheCapacityOrAtTheLineEnd) {
       {"\r\nsecond\r\n", "", "second"},
       {"lone cr\rafter\r\n", "lone cr", "after"},
       {"lf only\nafter", "lf only", "after"},
-      {"end\x1A" "hidden", "end", ""},
+      {"end\x1A"
+       "hidden",
+       "end", ""},
       {"nul\0rest\nz"s, "nul", "z"},
       {"", "", ""},
   };

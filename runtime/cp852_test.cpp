@@ -28,7 +28,8 @@ TEST(Cp852, ProgramTextKeepsItsLength) {
 
 TEST(Cp852, EveryHighByteRoundTrips) {
   for (int b = 0; b < 256; ++b)
-    EXPECT_EQ(cp852::FromUnicode(cp852::ToUnicode(static_cast<unsigned char>(b))), b);
+    EXPECT_EQ(
+        cp852::FromUnicode(cp852::ToUnicode(static_cast<unsigned char>(b))), b);
 }
 
 TEST(Cp852, CharactersOutsideTheCodePageHaveNoByte) {

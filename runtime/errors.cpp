@@ -9,8 +9,7 @@ std::uint16_t IOErrorCode(platform::OsError error) {
     case OsError::DirectoryNotEmpty:
     case OsError::AlreadyExists:
       return static_cast<std::uint16_t>(OsError::AccessDenied);
-    default:
-      break;
+    default: break;
   }
   const auto code = static_cast<std::uint16_t>(error);
   const auto first = static_cast<std::uint16_t>(OsError::WriteProtected);

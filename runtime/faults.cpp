@@ -11,12 +11,12 @@ namespace rt::detail {
 std::uint16_t FaultCode(platform::FaultKind kind) {
   using platform::FaultKind;
   switch (kind) {
-    case FaultKind::AccessViolation: return kAccessViolation;
+    case FaultKind::AccessViolation:
     case FaultKind::IllegalInstruction: return kAccessViolation;
     case FaultKind::ArrayBounds: return kRangeCheck;
     case FaultKind::FloatDenormal: return kRealUnderflow;
     case FaultKind::FloatDivideByZero: return kDivisionByZero;
-    case FaultKind::FloatInexact: return kInvalidRealOperation;
+    case FaultKind::FloatInexact:
     case FaultKind::FloatInvalid: return kInvalidRealOperation;
     case FaultKind::FloatOverflow: return kRealOverflow;
     case FaultKind::FloatStackCheck: return kInvalidRealOperation;
@@ -38,9 +38,13 @@ namespace {
 // from there. The search stays below the frame of that calling routine.
 std::uintptr_t ReturnIntoProgram(const platform::Fault& fault) {
   constexpr std::uintptr_t kMaxWords = 512;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the stack pointer the fault
+  // left is an address to read the stack through.
   const auto* word = reinterpret_cast<const std::uintptr_t*>(fault.sp);
-  const std::uintptr_t limit = fault.frame > fault.sp
-      ? std::min((fault.frame - fault.sp) / sizeof *word, kMaxWords) : 0;
+  const std::uintptr_t limit =
+      fault.frame > fault.sp
+          ? std::min((fault.frame - fault.sp) / sizeof *word, kMaxWords)
+          : 0;
   for (std::uintptr_t i = 0; i < limit; ++i)
     if (platform::IsProgramCode(word[i])) return word[i];
   return fault.pc;
@@ -51,9 +55,8 @@ std::uintptr_t ReturnIntoProgram(const platform::Fault& fault) {
 void OnFault(const platform::Fault& fault) {
   // A fault inside a system library (Ctrl+C while waiting for input, say) is
   // reported where the program called that library.
-  const std::uintptr_t address = platform::IsProgramCode(fault.pc)
-                                     ? fault.pc
-                                     : ReturnIntoProgram(fault);
+  const std::uintptr_t address =
+      platform::IsProgramCode(fault.pc) ? fault.pc : ReturnIntoProgram(fault);
   RunErrorAt(FaultCode(fault.kind), address, fault.frame, fault.sp);
 }
 

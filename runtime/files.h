@@ -69,8 +69,8 @@ template <class T>
 }
 
 template <class T>
-[[gnu::always_inline]] inline void Write(File<T>& f,
-                                         const std::type_identity_t<T>& element) {
+[[gnu::always_inline]] inline void Write(
+    File<T>& f, const std::type_identity_t<T>& element) {
   static_assert(std::is_trivially_copyable_v<T>);
   detail::WriteElement(f, &element);
   detail::IOCheck();

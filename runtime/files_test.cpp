@@ -73,14 +73,11 @@ TEST_F(Files, FailuresOfOpening) {
   chmod("csak.txt", 0444);
   fs::create_directory("mappa");
   const OpenCase cases[] = {
-      {"nincs.txt", false, false, 2},
-      {"nincs/a.txt", false, false, 3},
-      {"nincs/a.txt", false, true, 3},
-      {"nincs\\a.txt", true, true, 3},
+      {"nincs.txt", false, false, 2},  {"nincs/a.txt", false, false, 3},
+      {"nincs/a.txt", false, true, 3}, {"nincs\\a.txt", true, true, 3},
       {"csak.txt", false, false, 0},  // a read-only file can be read as text
       {"csak.txt", true, false, 5},   // but not opened for writing
-      {"csak.txt", false, true, 5},
-      {"mappa", false, false, 5},
+      {"csak.txt", false, true, 5},    {"mappa", false, false, 5},
       {"mappa", true, true, 5},
   };
   for (const OpenCase& c : cases) {
@@ -208,7 +205,9 @@ TEST_F(Files, LongTextGoesOutInFullBuffersAndReadsBack) {
 
 TEST_F(Files, EndOfTextFiles) {
   Put("empty.txt", "");
-  Put("z.txt", "1\r\n\x1A" "2\r\n");
+  Put("z.txt",
+      "1\r\n\x1A"
+      "2\r\n");
   Put("blank.txt", "1\r\n\r\n");
   Text f;
   AssignText(f, "empty.txt");

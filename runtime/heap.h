@@ -21,7 +21,8 @@ void Free(void* block);
 template <class T>
 [[gnu::always_inline]] inline T* NewZeroed() {
   void* memory = AllocateZeroed(sizeof(T));
-  if (memory == nullptr) [[unlikely]] HeapError();
+  if (memory == nullptr) [[unlikely]]
+    HeapError();
   return new (memory) T();
 }
 

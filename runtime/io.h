@@ -45,8 +45,7 @@ void WriteItem(Text& f, const T& v, int width, int decimals) {
   } else if constexpr (std::is_same_v<T, Extended>) {
     WriteReal(f, v, width, decimals, RealKind::Extended);
   } else if constexpr (std::is_same_v<T, Real> || std::is_same_v<T, double>) {
-    WriteReal(f, static_cast<Extended>(v), width, decimals,
-              RealKind::Double);
+    WriteReal(f, static_cast<Extended>(v), width, decimals, RealKind::Double);
   } else if constexpr (std::is_integral_v<T>) {
     static_assert(!std::is_same_v<T, bool>, "booleans are not written");
     WriteInteger(f, static_cast<std::int32_t>(v), width);
@@ -61,7 +60,8 @@ void WriteItem(Text& f, const T& v) {
     WriteItem(f, v());
   } else {
     // A real without a width takes its default (exponent) form.
-    constexpr bool kReal = std::is_floating_point_v<T> || std::is_same_v<T, Real> ||
+    constexpr bool kReal = std::is_floating_point_v<T> ||
+                           std::is_same_v<T, Real> ||
                            std::is_same_v<T, Extended>;
     WriteItem(f, v, kReal ? kUnset : 0, kUnset);
   }

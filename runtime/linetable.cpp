@@ -31,7 +31,8 @@ bool StringAt(std::span<const std::byte> strings, std::uint32_t offset,
   const auto* start = reinterpret_cast<const char*>(strings.data()) + offset;
   const void* end = std::memchr(start, 0, strings.size() - offset);
   if (end == nullptr) return false;
-  out = {start, static_cast<std::size_t>(static_cast<const char*>(end) - start)};
+  out = {start,
+         static_cast<std::size_t>(static_cast<const char*>(end) - start)};
   return true;
 }
 

@@ -14,9 +14,13 @@ namespace {
 // A table of two routines' lines with a gap between them, built by hand.
 std::vector<std::byte> SampleTable() {
   const char strings[] = "Main\0a.cpp\0Sub\0";
-  const LineTableEntry entries[] = {
-      {0x1000, 10, 0, 5}, {0x1010, 0, 0, 5}, {0x1020, 0, 0, kNoFile},
-      {0x2000, 7, 11, 5}, {0x2008, 0, 0, kNoFile}};
+  // clang-format off: a table laid out in columns
+  const LineTableEntry entries[] = {{0x1000, 10, 0, 5},
+                                    {0x1010, 0, 0, 5},
+                                    {0x1020, 0, 0, kNoFile},
+                                    {0x2000, 7, 11, 5},
+                                    {0x2008, 0, 0, kNoFile}};
+  // clang-format on
   const std::uint32_t header[] = {kLineTableMagic, 5};
   std::vector<std::byte> t(sizeof header + sizeof entries + sizeof strings - 1);
   std::memcpy(t.data(), header, sizeof header);
@@ -54,7 +58,8 @@ TEST(LookUpLine, FindsTheRangeHoldingTheAddress) {
 TEST(LookUpLine, ADamagedTableGivesNoLine) {
   const auto good = SampleTable();
   auto truncated = good;
-  truncated.resize(truncated.size() - 8);  // the strings lose their ends
+  // The strings lose their ends.
+  truncated.erase(truncated.end() - 8, truncated.end());
   auto badMagic = good;
   badMagic[0] = std::byte{0};
   auto hugeCount = good;
@@ -75,7 +80,8 @@ TEST(LookUpLine, ADamagedTableGivesNoLine) {
 TEST(LookUpLine, ALongLineIsCutAtTheItemLength) {
   std::vector<std::byte> t = SampleTable();
   const std::string longName(300, 'x');
-  const std::uint32_t routine = static_cast<std::uint32_t>(t.size() - 8 - 5 * sizeof(LineTableEntry));
+  const std::uint32_t routine =
+      static_cast<std::uint32_t>(t.size() - 8 - 5 * sizeof(LineTableEntry));
   for (char c : longName) t.push_back(static_cast<std::byte>(c));
   t.push_back(std::byte{0});
   std::memcpy(t.data() + 8 + 8, &routine, sizeof routine);  // first entry
@@ -90,7 +96,8 @@ TEST(ProgramSection, FindsTheExecutablesOwnSections) {
   EXPECT_TRUE(platform::ProgramSection(".no_such_section").empty());
   // A test executable carries no line table: reports keep their plain form.
   ItemText text;
-  EXPECT_FALSE(ProgramLineInfo(reinterpret_cast<std::uintptr_t>(&SampleTable), text));
+  EXPECT_FALSE(
+      ProgramLineInfo(reinterpret_cast<std::uintptr_t>(&SampleTable), text));
 }
 
 }  // namespace

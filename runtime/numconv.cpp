@@ -95,18 +95,18 @@ IntConversion IntegerFailure(int position) {
 // exponents; otherwise the product is formed scaled down by 2^16, which
 // rounds identically, and compared with the largest value scaled alike.
 [[gnu::noinline]] Extended MultiplyNearLimit(Extended x, Extended y,
-                                                bool& overflow) {
+                                             bool& overflow) {
   constexpr int kMaxExponent = 16383;
   const int exponentSum = BinaryExponent(x) + BinaryExponent(y);
   if (exponentSum + 2 <= kMaxExponent) return x * y;  // Below 2^16383.
-  if (exponentSum > kMaxExponent) {  // At least 2^16384.
+  if (exponentSum > kMaxExponent) {                   // At least 2^16384.
     overflow = true;
     return 0;
   }
   constexpr Extended kScale = detail::MakeExtended(1, -16);
   const Extended scaled = BinaryExponent(x) >= BinaryExponent(y)
-                                 ? (x * kScale) * y
-                                 : x * (y * kScale);
+                              ? (x * kScale) * y
+                              : x * (y * kScale);
   if (scaled > detail::kMaxExtended * kScale) {
     overflow = true;
     return 0;
@@ -123,10 +123,10 @@ constexpr Extended kSafe = detail::MakeExtended(1, 8000);
 // told apart by comparison alone: reading an 80-bit value's exponent goes
 // through memory. The results are returned, not stored through references,
 // so that they can stay in the x87 registers.
-[[gnu::always_inline]] inline Extended CheckedMultiply(Extended x,
-                                                          Extended y,
-                                                          bool& overflow) {
-  if (x < kSafe && y < kSafe) [[likely]] return x * y;
+[[gnu::always_inline]] inline Extended CheckedMultiply(Extended x, Extended y,
+                                                       bool& overflow) {
+  if (x < kSafe && y < kSafe) [[likely]]
+    return x * y;
   return MultiplyNearLimit(x, y, overflow);
 }
 
@@ -175,8 +175,8 @@ constexpr float kDigitValues[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 // sum = sum * 10 + digit for each digit, or 0 with overflow set when the sum
 // leaves the range.
 [[gnu::noinline]] Extended AccumulateDigitsChecked(std::string_view digits,
-                                                      Extended sum,
-                                                      bool& overflow) {
+                                                   Extended sum,
+                                                   bool& overflow) {
   for (char c : digits) {
     sum = CheckedMultiply(sum, 10, overflow);
     if (overflow) return 0;
@@ -187,8 +187,9 @@ constexpr float kDigitValues[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 // The same, inlined: as long as the sum is below the bound nothing can
 // overflow; the checked loop takes over beyond it.
-[[gnu::always_inline]] inline Extended AccumulateDigits(
-    std::string_view digits, Extended sum, bool& overflow) {
+[[gnu::always_inline]] inline Extended AccumulateDigits(std::string_view digits,
+                                                        Extended sum,
+                                                        bool& overflow) {
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (!(sum < kSafe)) [[unlikely]] {
       return AccumulateDigitsChecked(digits.substr(i), sum, overflow);
@@ -220,7 +221,7 @@ constexpr PowerTable kPowersOfTen = MakePowerTable();
 
 // 10^count for a count beyond the table, or 0 with overflow set.
 [[gnu::noinline]] Extended PowerOfTenBeyondTable(std::size_t count,
-                                                    bool& overflow) {
+                                                 bool& overflow) {
   Extended power = kPowersOfTen.value[kTabledPowers - 1];
   for (std::size_t i = kTabledPowers - 1; i < count; ++i) {
     power = CheckedMultiply(power, 10, overflow);
@@ -232,8 +233,9 @@ constexpr PowerTable kPowersOfTen = MakePowerTable();
 // 10^count by repeated multiplication, or 0 with overflow set. The first
 // powers come from the table, which holds the same values.
 [[gnu::always_inline]] inline Extended PowerOfTen(std::size_t count,
-                                                     bool& overflow) {
-  if (count < kTabledPowers) [[likely]] return kPowersOfTen.value[count];
+                                                  bool& overflow) {
+  if (count < kTabledPowers) [[likely]]
+    return kPowersOfTen.value[count];
   return PowerOfTenBeyondTable(count, overflow);
 }
 
@@ -248,8 +250,7 @@ Extended RealMagnitude(const RealSyntax& syntax, bool& overflow) {
   if (overflow) return 0;
   sum = AccumulateDigits(syntax.fractionDigits, sum, overflow);
   if (overflow) return 0;
-  const Extended divisor =
-      PowerOfTen(syntax.fractionDigits.size(), overflow);
+  const Extended divisor = PowerOfTen(syntax.fractionDigits.size(), overflow);
   if (overflow) return 0;
   sum = sum / divisor;
   const Extended scale =

@@ -14,8 +14,7 @@ const TypeDescriptor* lastRecorded = nullptr;
 
 }  // namespace
 
-TypeDescriptor::TypeDescriptor(std::size_t size,
-                               const TypeDescriptor* ancestor)
+TypeDescriptor::TypeDescriptor(std::size_t size, const TypeDescriptor* ancestor)
     : size_(size), ancestor_(ancestor), next_(lastRecorded) {
   lastRecorded = this;
 }
@@ -29,8 +28,7 @@ bool TypeDescriptor::IsKnown(const TypeDescriptor* identity) {
 }
 
 void detail::CheckObject(const Object* instance) {
-  if (instance != nullptr && TypeDescriptor::IsKnown(TypeOf(*instance)))
-    return;
+  if (instance != nullptr && TypeDescriptor::IsKnown(TypeOf(*instance))) return;
   RT_FAIL_AT_CALLER(detail::kObjectCheck);
 }
 

@@ -132,7 +132,7 @@ template <class T>
 // Constructs an instance in place: sets its type identity to T's
 // descriptor, then runs the constructor.
 template <class T, class C, class... P>
-  requires std::is_base_of_v<C, T>
+requires std::is_base_of_v<C, T>
 void Construct(T& instance, void (C::*constructor)(P...),
                std::type_identity_t<P>... args) {
   detail::IdentityAccess::Set(instance, &T::TYPE);
@@ -143,7 +143,7 @@ void Construct(T& instance, void (C::*constructor)(P...),
 // (run-time error 203 when the heap cannot supply it), its type identity
 // set, its constructor run.
 template <class T, class C, class... P>
-  requires std::is_base_of_v<C, T>
+requires std::is_base_of_v<C, T>
 [[gnu::always_inline]] inline T* New(void (C::*constructor)(P...),
                                      std::type_identity_t<P>... args) {
   T* instance = detail::NewZeroed<T>();
@@ -156,7 +156,7 @@ template <class T, class C, class... P>
 // invalid identity, before anything runs), then the destructor; the
 // identity is cleared before the memory is freed.
 template <class T, class C>
-  requires std::is_base_of_v<C, T>
+requires std::is_base_of_v<C, T>
 [[gnu::always_inline]] inline void Dispose(T* instance,
                                            void (C::*destructor)()) {
   detail::CheckObject(instance);

@@ -1,11 +1,8 @@
 // Linux implementation of the platform layer.
-#include "runtime/platform.h"
-#include "runtime/extended.h"
-
 #include <elf.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -22,7 +19,11 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/extended.h"
+#include "runtime/platform.h"
+
 // Bounds of the executable's code, placed by the linker.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the linker's own name.
 extern "C" char __executable_start[];
 extern "C" char etext[];
 
@@ -35,10 +36,10 @@ std::span<const std::byte> ExecutableFile() {
     std::span<const std::byte> mapped;
     const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return mapped;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size),
-                       PROT_READ, MAP_PRIVATE, fd, 0);
+      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
+                       MAP_PRIVATE, fd, 0);
       if (p != MAP_FAILED)
         mapped = {static_cast<const std::byte*>(p),
                   static_cast<std::size_t>(st.st_size)};
@@ -77,11 +78,11 @@ std::span<const std::byte> FindSection(std::span<const std::byte> file,
     std::memcpy(&sh, file.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
     return sh;
   };
-  const std::span<const std::byte> names = SectionBytes(file, header(eh.e_shstrndx));
+  const std::span<const std::byte> names =
+      SectionBytes(file, header(eh.e_shstrndx));
   for (std::size_t i = 0; i < eh.e_shnum; ++i) {
     const Elf64_Shdr sh = header(i);
-    if (sh.sh_name >= names.size() ||
-        names.size() - sh.sh_name <= name.size())
+    if (sh.sh_name >= names.size() || names.size() - sh.sh_name <= name.size())
       continue;
     const auto* at = reinterpret_cast<const char*>(names.data()) + sh.sh_name;
     if (std::string_view(at, name.size()) == name && at[name.size()] == '\0')
@@ -96,17 +97,24 @@ OsError MapErrno(int err) {
   switch (err) {
     case ENOENT: return OsError::FileNotFound;
     case ENOTDIR: return OsError::PathNotFound;
-    case EMFILE: case ENFILE: return OsError::TooManyOpenFiles;
-    case EACCES: case EPERM: case EISDIR: return OsError::AccessDenied;
+    case EMFILE:
+    case ENFILE: return OsError::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return OsError::AccessDenied;
     case EBADF: return OsError::InvalidHandle;
     case ENOMEM: return OsError::NotEnoughMemory;
     case EROFS: return OsError::WriteProtected;
-    case EBUSY: case ETXTBSY: return OsError::SharingViolation;
+    case EBUSY:
+    case ETXTBSY: return OsError::SharingViolation;
     // A file grown to the size limit is as full as the disk.
-    case ENOSPC: case EDQUOT: case EFBIG: return OsError::DiskFull;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return OsError::DiskFull;
     case EINVAL: return OsError::InvalidParameter;
     case ESPIPE: return OsError::InvalidFunction;
-    case ENAMETOOLONG: case ELOOP: return OsError::InvalidName;
+    case ENAMETOOLONG:
+    case ELOOP: return OsError::InvalidName;
     default: return OsError::GeneralFailure;
   }
 }
@@ -171,7 +179,7 @@ FaultKind FloatFaultKind(int code) {
 
 // A fault close to the stack pointer is the stack running into its guard.
 bool NearStack(std::uintptr_t address, std::uintptr_t sp) {
-  constexpr std::uintptr_t kReach = 64 * 1024;
+  constexpr std::uintptr_t kReach = std::uintptr_t{64} * 1024;
   return address + kReach >= sp && address <= sp + kReach;
 }
 
@@ -221,6 +229,7 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
 
 // The C library's record of where the stack stood when the process
 // started; every frame of the program lies below it.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's own name.
 extern "C" void* __libc_stack_end;
 
 std::uintptr_t FindStackTop() {
@@ -357,14 +366,13 @@ void* Payload(HeapBlock* block) {
 }
 
 HeapBlock* TakeFree(std::size_t need) {
-  for (HeapBlock** link = &heap.free; *link != nullptr;
-       link = &(*link)->next) {
+  for (HeapBlock** link = &heap.free; *link != nullptr; link = &(*link)->next) {
     HeapBlock* block = *link;
     if (block->size < need) continue;
     *link = block->next;
     if (block->size - need >= 4 * kHeapAlign) {
-      auto* rest = reinterpret_cast<HeapBlock*>(
-          reinterpret_cast<char*>(block) + need);
+      auto* rest =
+          reinterpret_cast<HeapBlock*>(reinterpret_cast<char*>(block) + need);
       rest->size = block->size - need;
       rest->next = heap.free;
       heap.free = rest;
@@ -404,8 +412,8 @@ HeapBlock* TakeNew(std::size_t need) {
 
 [[maybe_unused]] void HeapFree(void* memory) {
   if (memory == nullptr) return;
-  auto* block = reinterpret_cast<HeapBlock*>(static_cast<char*>(memory) -
-                                             kHeapAlign);
+  auto* block =
+      reinterpret_cast<HeapBlock*>(static_cast<char*>(memory) - kHeapAlign);
   block->next = heap.free;
   heap.free = block;
 }
@@ -466,16 +474,19 @@ OpenResult Open(const char* name, Access access, Creation creation) {
   const std::string path = NativePath(name);
   if (Denied(path, access) || NamesPeerFile(path))
     return {kNoHandle, OsError::AccessDenied};
-  int flags = O_CLOEXEC | O_NONBLOCK | (access == Access::Read    ? O_RDONLY
-                           : access == Access::Write ? O_WRONLY
-                                                     : O_RDWR);
+  int flags = O_CLOEXEC | O_NONBLOCK |
+              (access == Access::Read    ? O_RDONLY
+               : access == Access::Write ? O_WRONLY
+                                         : O_RDWR);
   if (creation == Creation::CreateAlways) flags |= O_CREAT;
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0)
     return {kNoHandle, errno == ENOENT ? MissingCode(path) : MapErrno(errno)};
   OsError error = OsError::None;
-  if (IsDirectory(fd) || IsPeerFile(fd)) error = OsError::AccessDenied;
-  else if (!LockFile(fd)) error = OsError::SharingViolation;
+  if (IsDirectory(fd) || IsPeerFile(fd))
+    error = OsError::AccessDenied;
+  else if (!LockFile(fd))
+    error = OsError::SharingViolation;
   // Emptying waits until the file is ours, so that a refused open never
   // destroys the content of a file another holder is using.
   else if (creation == Creation::CreateAlways && !EmptyOrDevice(fd) &&
@@ -595,7 +606,9 @@ std::uintptr_t StackTop() {
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer the C library's heap is used, so that misuse of
 // heap blocks is caught.
-void* AllocateZeroed(std::size_t size) { return std::calloc(1, size ? size : 1); }
+void* AllocateZeroed(std::size_t size) {
+  return std::calloc(1, size ? size : 1);
+}
 
 void Free(void* block) { std::free(block); }
 #else

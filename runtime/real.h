@@ -26,7 +26,7 @@ class Real {
   [[gnu::always_inline]] Real(Extended x) : value_(detail::StoreReal(x)) {}
   // A number constant, as any constant: through its 80-bit value.
   template <class T>
-    requires std::is_arithmetic_v<T>
+  requires std::is_arithmetic_v<T>
   [[gnu::always_inline]] Real(T x) : Real(Extended(x)) {}
   [[gnu::always_inline]] operator Extended() const { return value_; }
 

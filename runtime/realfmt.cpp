@@ -57,7 +57,11 @@ constexpr Extended kOneTenth = MakeExtended(0xCCCCCCCCCCCCCCCD, -67);
 constexpr KindConstants MakeConstants(int defaultWidth, int minWidth,
                                       int exponentPart, int digits,
                                       Extended tolerance) {
-  return {defaultWidth, minWidth, exponentPart, digits, Extended(1) - tolerance,
+  return {defaultWidth,
+          minWidth,
+          exponentPart,
+          digits,
+          Extended(1) - tolerance,
           kOneTenth - tolerance};
 }
 
@@ -117,12 +121,9 @@ Special Classify(const ExtendedBits& bits) {
 
 std::string_view SpecialText(Special special) {
   switch (special) {
-    case Special::PlusInf:
-      return "+Inf";
-    case Special::MinusInf:
-      return "-Inf";
-    default:
-      return "Nan";
+    case Special::PlusInf: return "+Inf";
+    case Special::MinusInf: return "-Inf";
+    default: return "Nan";
   }
 }
 
@@ -379,8 +380,8 @@ void FiniteText(ItemBuilder& text, Extended value, const ExtendedBits& bits,
   const int integerCount = AppendIntegerDigits(
       magnitude, constants.integerLimit, format.budget, digits);
   if (integerCount > 0) exponent = integerCount - 1;
-  AppendFractionDigits(magnitude, integerCount, constants.fractionLimit,
-                       format, exponent, digits);
+  AppendFractionDigits(magnitude, integerCount, constants.fractionLimit, format,
+                       exponent, digits);
   if (digits.Normalise()) ++exponent;
 
   // Values of 1e36 and more are written in exponent form even with decimals.

@@ -24,9 +24,9 @@ using detail::StoreReal;
 // A 64-bit real as the programs hold it, widened exactly.
 long double Dbl(double value) { return static_cast<long double>(value); }
 
-std::string Text(Extended value, int width = kUnset,
-                 int decimals = kUnset) {
-  return std::string(RealText(value, width, decimals, RealKind::Extended).view());
+std::string Text(Extended value, int width = kUnset, int decimals = kUnset) {
+  return std::string(
+      RealText(value, width, decimals, RealKind::Extended).view());
 }
 
 TEST(RealFunctions, ExactResults) {
@@ -49,18 +49,19 @@ TEST(RealFunctions, ExactResults) {
 // place of the 64-bit significand; exp's error grows with its argument, as
 // the whole part of x * log2 e takes significand bits from the fraction.
 TEST(RealFunctions, LogarithmAndExponentialAreAccurate) {
-  const long double args[] = {1e-4000L, 1e-300L, 0.001L, 0.5L,  1.5L,
-                              2.0L,     4.56L,   10.0L,  1e10L, 1e300L,
-                              1e4000L};
+  const long double args[] = {1e-4000L, 1e-300L, 0.001L, 0.5L,   1.5L,   2.0L,
+                              4.56L,    10.0L,   1e10L,  1e300L, 1e4000L};
   for (long double x : args) {
     SCOPED_TRACE(static_cast<double>(x));
-    EXPECT_LE(std::fabs(static_cast<long double>(Ln(x)) - std::log(x)), std::fabs(std::log(x)) * 4e-19L);
+    EXPECT_LE(std::fabs(static_cast<long double>(Ln(x)) - std::log(x)),
+              std::fabs(std::log(x)) * 4e-19L);
   }
   const long double exps[] = {-11000.0L, -700.0L, -1.0L, -1e-10L, 1e-10L,
                               0.5L,      1.0L,    2.5L,  100.0L,  11000.0L};
   for (long double x : exps) {
     SCOPED_TRACE(static_cast<double>(x));
-    EXPECT_LE(std::fabs(static_cast<long double>(Exp(x)) / std::exp(x) - 1), (1 + std::fabs(x)) * 4e-19L);
+    EXPECT_LE(std::fabs(static_cast<long double>(Exp(x)) / std::exp(x) - 1),
+              (1 + std::fabs(x)) * 4e-19L);
   }
 }
 #endif
@@ -110,28 +111,27 @@ TEST(RealFunctionsDeathTest, BadArgumentsStopWithTheirRunTimeErrors) {
       {"exponential of 12000", [] { return Exp(12000.0L); }, 205},
       {"exponential of 1e4932", [] { return Exp(1e4932L); }, 205},
       {"10^400 stored as a 64-bit real",
-       [] { return Extended(StoreReal(Exp(400 * Ln(10.0L)))); },
-       205},
+       [] { return Extended(StoreReal(Exp(400 * Ln(10.0L)))); }, 205},
   };
   for (const Stop& s : stops) {
     SCOPED_TRACE(s.what);
-    EXPECT_EXIT(RunAsProgram([&] { sink = s.compute(); }),
-                ::testing::ExitedWithCode(s.code),
-                "^Runtime error " + std::to_string(s.code) +
-                    " at \\$[0-9A-F]{8}\r\n");
+    EXPECT_EXIT(
+        RunAsProgram([&] { sink = s.compute(); }),
+        ::testing::ExitedWithCode(s.code),
+        "^Runtime error " + std::to_string(s.code) + " at \\$[0-9A-F]{8}\r\n");
   }
 }
 
 TEST(RealFunctionsDeathTest, EdgeArgumentsDoNotTrap) {
-  EXPECT_EXIT(RunAsProgram([] {
-                const long double tiny =
-                    std::numeric_limits<long double>::denorm_min();
-                if (Exp(-12000.0L) != 0 || Exp(-1e4000L) != 0 ||
-                    !detail::BitsOf(Sqrt(-0.0L)).negative() || !(Ln(tiny) < -11355) ||
-                    Sqrt(tiny) <= 0 || Ln(1e4932L) <= 11355)
-                  Halt(1);
-              }),
-              ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      RunAsProgram([] {
+        const long double tiny = std::numeric_limits<long double>::denorm_min();
+        if (Exp(-12000.0L) != 0 || Exp(-1e4000L) != 0 ||
+            !detail::BitsOf(Sqrt(-0.0L)).negative() || !(Ln(tiny) < -11355) ||
+            Sqrt(tiny) <= 0 || Ln(1e4932L) <= 11355)
+          Halt(1);
+      }),
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST(Report, LayoutOfTheReport) {
 TEST(Report, WithoutCallers) {
   testing::CapturedText out;
   WriteReport(out.file(), 6, 0xDEADBEEF, nullptr, 0);
-  EXPECT_EQ(out.Written(), "Runtime error 6 at $DEADBEEF\r\n  $DEADBEEF\r\n\r\n");
+  EXPECT_EQ(out.Written(),
+            "Runtime error 6 at $DEADBEEF\r\n  $DEADBEEF\r\n\r\n");
 }
 
 }  // namespace

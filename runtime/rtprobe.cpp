@@ -22,16 +22,16 @@ int RECURSE(int n) {
 }
 
 void DEEP(int n) {
-  if (n == 0) RangeCheck<std::int16_t>(40000);
-  else DEEP(n - 1);
+  if (n == 0)
+    RangeCheck<std::int16_t>(40000);
+  else
+    DEEP(n - 1);
 }
 
 void MainBlock() {
   ReadLn(CASE);
   switch (CASE) {
-    case 1:
-      WriteLn("Eredmeny: ", [] { return Div(A, B); });
-      break;
+    case 1: WriteLn("Eredmeny: ", [] { return Div(A, B); }); break;
     case 2: {
       // A store through a nil pointer, made by the processor itself so that
       // the compiler sees no undefined behaviour.
@@ -43,9 +43,7 @@ void MainBlock() {
 #endif
       break;
     }
-    case 3:
-      RECURSE(0);
-      break;
+    case 3: RECURSE(0); break;
     case 4: {
       Real r = Extended{1} / ZERO;
       WriteLn(r);
@@ -56,21 +54,11 @@ void MainBlock() {
       WriteLn(r);
       break;
     }
-    case 6:
-      ReadLn(SMALL);
-      break;
-    case 7:
-      WriteLn(MulChecked(100000, 100000));
-      break;
-    case 8:
-      Write("no line end");
-      Halt(1);
-    case 9:
-      kill(getpid(), SIGINT);
-      break;
-    case 10:
-      DEEP(12);
-      break;
+    case 6: ReadLn(SMALL); break;
+    case 7: WriteLn(MulChecked(100000, 100000)); break;
+    case 8: Write("no line end"); Halt(1);
+    case 9: kill(getpid(), SIGINT); break;
+    case 10: DEEP(12); break;
     case 11: {
       volatile double one = 1, zero = 0;
       WriteLn(one / zero);
@@ -85,8 +73,7 @@ void MainBlock() {
       }
       WriteLn();
       break;
-    default:
-      WriteLn("ok");
+    default: WriteLn("ok");
   }
   ReadLn();
 }

@@ -163,14 +163,10 @@ constexpr bool RoundsUp(bool negative, bool lastBitSet, U128 rest, U128 half,
                         Rounding rounding) {
   if (rest == 0) return false;
   switch (rounding) {
-    case Rounding::Nearest:
-      return rest > half || (rest == half && lastBitSet);
-    case Rounding::Down:
-      return negative;
-    case Rounding::Up:
-      return !negative;
-    case Rounding::TowardZero:
-      return false;
+    case Rounding::Nearest: return rest > half || (rest == half && lastBitSet);
+    case Rounding::Down: return negative;
+    case Rounding::Up: return !negative;
+    case Rounding::TowardZero: return false;
   }
   return false;
 }
@@ -460,21 +456,16 @@ constexpr double ToDouble(Bits x, Flags& flags,
   auto make = [](std::uint64_t raw) { return std::bit_cast<double>(raw); };
   constexpr std::uint64_t kInf = std::uint64_t{0x7FF} << 52;
   switch (c) {
-    case Class::Zero:
-      return make(sign);
-    case Class::Infinity:
-      return make(sign | kInf);
+    case Class::Zero: return make(sign);
+    case Class::Infinity: return make(sign | kInf);
     case Class::Unsupported:
       flags.Raise(kInvalid);
       return make(0xFFF8000000000000);
-    case Class::SignalingNaN:
-      flags.Raise(kInvalid);
-      [[fallthrough]];
+    case Class::SignalingNaN: flags.Raise(kInvalid); [[fallthrough]];
     case Class::QuietNaN:
       return make(sign | kInf | (std::uint64_t{1} << 51) |
                   ((x.significand << 1) >> 12));
-    case Class::Finite:
-      break;
+    case Class::Finite: break;
   }
   const Unpacked u = Unpack(x);
   int biased = u.exponent + 1023;

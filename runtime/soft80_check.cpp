@@ -85,14 +85,10 @@ std::uint64_t X87Compare(long double x, long double y) {
 
 std::uint64_t OrderCode(Order order) {
   switch (order) {
-    case Order::Less:
-      return 0;
-    case Order::Equal:
-      return 1;
-    case Order::Greater:
-      return 2;
-    case Order::Unordered:
-      return 3;
+    case Order::Less: return 0;
+    case Order::Equal: return 1;
+    case Order::Greater: return 2;
+    case Order::Unordered: return 3;
   }
   return 3;
 }
@@ -215,8 +211,7 @@ Outcome Hardware(Op op, Bits a, Bits b) {
       asm volatile("fabs" : "+t"(r));
       return Value(r, UnitFlags());
     }
-    case Op::kCount:
-      break;
+    case Op::kCount: break;
   }
   return {};
 }
@@ -228,24 +223,16 @@ Outcome Software(Op op, Bits a, Bits b) {
   };
   auto word = [&](std::uint64_t w) { return value(Bits{w, 0}); };
   switch (op) {
-    case Op::Add:
-      return value(Add(a, b, f));
-    case Op::Subtract:
-      return value(Subtract(a, b, f));
-    case Op::Multiply:
-      return value(Multiply(a, b, f));
-    case Op::Divide:
-      return value(Divide(a, b, f));
-    case Op::Scale:
-      return value(Scale(a, b, f));
-    case Op::Sqrt:
-      return value(Sqrt(a, f));
+    case Op::Add: return value(Add(a, b, f));
+    case Op::Subtract: return value(Subtract(a, b, f));
+    case Op::Multiply: return value(Multiply(a, b, f));
+    case Op::Divide: return value(Divide(a, b, f));
+    case Op::Scale: return value(Scale(a, b, f));
+    case Op::Sqrt: return value(Sqrt(a, f));
     case Op::ToDouble:
       return word(std::bit_cast<std::uint64_t>(ToDouble(a, f)));
-    case Op::FromDouble:
-      return value(FromDouble(DoubleOf(a), f));
-    case Op::FromInt64:
-      return value(FromInt64(Int64Of(a)));
+    case Op::FromDouble: return value(FromDouble(DoubleOf(a), f));
+    case Op::FromInt64: return value(FromInt64(Int64Of(a)));
     case Op::ToInt64Nearest:
       return word(
           static_cast<std::uint64_t>(ToInteger(a, 64, f, Rounding::Nearest)));
@@ -262,18 +249,12 @@ Outcome Software(Op op, Bits a, Bits b) {
       return value(RoundToInteger(a, f, Rounding::Nearest));
     case Op::RoundTowardZero:
       return value(RoundToInteger(a, f, Rounding::TowardZero));
-    case Op::RoundDown:
-      return value(RoundToInteger(a, f, Rounding::Down));
-    case Op::RoundUp:
-      return value(RoundToInteger(a, f, Rounding::Up));
-    case Op::Compare:
-      return word(OrderCode(Compare(a, b, f)));
-    case Op::Negate:
-      return value(Negate(a));
-    case Op::Abs:
-      return value(Abs(a));
-    case Op::kCount:
-      break;
+    case Op::RoundDown: return value(RoundToInteger(a, f, Rounding::Down));
+    case Op::RoundUp: return value(RoundToInteger(a, f, Rounding::Up));
+    case Op::Compare: return word(OrderCode(Compare(a, b, f)));
+    case Op::Negate: return value(Negate(a));
+    case Op::Abs: return value(Abs(a));
+    case Op::kCount: break;
   }
   return {};
 }

@@ -83,9 +83,13 @@ Wide Add(Wide a, Wide b) {
 Wide DivideBy(Wide a, std::uint32_t k) {
   const U128 quotient = a.significand / k;
   const U128 remainder = a.significand % k;
+  // A normalised significand is at least 2^127, so the quotient by a 32-bit
+  // k is never 0 and the shift stays below 128.
   const int shift = LeadingZeros(quotient);
+  // NOLINTBEGIN(clang-analyzer-core.UndefinedBinaryOperatorResult)
   const U128 low = shift == 0 ? 0 : (remainder << shift) / k;
   return {a.negative, a.exponent - shift, (quotient << shift) | low};
+  // NOLINTEND(clang-analyzer-core.UndefinedBinaryOperatorResult)
 }
 
 // a / b, bit by bit.

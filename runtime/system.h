@@ -54,14 +54,16 @@ void StartProgram(const void* entryFrame = nullptr);
 
 // The I/O check made after every I/O operation.
 [[gnu::always_inline]] inline void IOCheck() {
-  if (InOutRes != 0 && IOChecking) [[unlikely]] IOCheckFailed();
+  if (InOutRes != 0 && IOChecking) [[unlikely]]
+    IOCheckFailed();
 }
 
 // Range check of an array index against the array's bounds.
 [[gnu::always_inline]] inline void IndexCheck(std::int64_t index,
                                               std::int64_t low,
                                               std::int64_t high) {
-  if (index < low || index > high) [[unlikely]] RangeError();
+  if (index < low || index > high) [[unlikely]]
+    RangeError();
 }
 
 }  // namespace detail
@@ -79,19 +81,22 @@ template <class T>
 [[gnu::always_inline]] inline std::int32_t AddChecked(std::int32_t a,
                                                       std::int32_t b) {
   std::int32_t r;
-  if (__builtin_add_overflow(a, b, &r)) [[unlikely]] detail::OverflowError();
+  if (__builtin_add_overflow(a, b, &r)) [[unlikely]]
+    detail::OverflowError();
   return r;
 }
 [[gnu::always_inline]] inline std::int32_t SubChecked(std::int32_t a,
                                                       std::int32_t b) {
   std::int32_t r;
-  if (__builtin_sub_overflow(a, b, &r)) [[unlikely]] detail::OverflowError();
+  if (__builtin_sub_overflow(a, b, &r)) [[unlikely]]
+    detail::OverflowError();
   return r;
 }
 [[gnu::always_inline]] inline std::int32_t MulChecked(std::int32_t a,
                                                       std::int32_t b) {
   std::int32_t r;
-  if (__builtin_mul_overflow(a, b, &r)) [[unlikely]] detail::OverflowError();
+  if (__builtin_mul_overflow(a, b, &r)) [[unlikely]]
+    detail::OverflowError();
   return r;
 }
 
@@ -116,7 +121,8 @@ void ForTo(T& var, std::int32_t first, std::int32_t last, Body body) {
   return a / b;
 }
 [[gnu::always_inline]] inline std::int32_t Mod(std::int32_t a, std::int32_t b) {
-  if (b == 0) [[unlikely]] detail::DivisionByZeroError();
+  if (b == 0) [[unlikely]]
+    detail::DivisionByZeroError();
   return b == -1 ? 0 : a % b;
 }
 

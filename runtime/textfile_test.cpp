@@ -49,10 +49,18 @@ TEST_F(InputRecord, TheEndIsNoByteLeftOrACtrlZ) {
     std::string input;
     bool end;
   };
+  // clang-format off: a table laid out in columns
   const Case cases[] = {
-      {"", true}, {"\x1A", true}, {"\x1A" "more", true}, {"x", false},
-      {"\r\n", false}, {std::string(1, '\0'), false},
+      {"", true},
+      {"\x1A", true},
+      {"\x1A"
+       "more",
+       true},
+      {"x", false},
+      {"\r\n", false},
+      {std::string(1, '\0'), false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     Open(c.input);

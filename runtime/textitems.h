@@ -18,8 +18,7 @@ namespace rt::detail {
 void WriteString(Text& f, std::string_view s, int width = 0);
 void WriteChar(Text& f, char c, int width = 0);
 void WriteInteger(Text& f, std::int32_t value, int width = 0);
-void WriteReal(Text& f, Extended value, int width, int decimals,
-               RealKind kind);
+void WriteReal(Text& f, Extended value, int width, int decimals, RealKind kind);
 void WriteLineEnd(Text& f);
 
 // Input items. A number is read as a token of at most 255 bytes after

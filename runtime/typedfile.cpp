@@ -86,7 +86,8 @@ void ReadElement(TypedFile& f, void* element) {
 
 void WriteElement(TypedFile& f, const void* element) {
   if (!ReadyOpen(f)) return;
-  const platform::IoResult r = platform::Write(f.handle, element, f.elementSize);
+  const platform::IoResult r =
+      platform::Write(f.handle, element, f.elementSize);
   Failed(r.error);
 }
 

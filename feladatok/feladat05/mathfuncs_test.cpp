@@ -58,7 +58,8 @@ struct Draws {
 
 Draws RandomLines(const std::vector<std::string>& lines) {
   Draws d;
-  const std::string intPrefix = Cp("Véletlenszám határral megadva 0-89 között: "_cp);
+  const std::string intPrefix =
+      Cp("Véletlenszám határral megadva 0-89 között: "_cp);
   const std::string realPrefix = Cp("Véletlenszám: "_cp);
   const std::regex integer("0|[1-9][0-9]?");
   // The default form of an 80-bit real: sign position, 17 digits, a

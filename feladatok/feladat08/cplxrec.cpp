@@ -32,9 +32,9 @@ void OSZTAS(KOMPLEX X, KOMPLEX Y, KOMPLEX& Z) {
 }
 
 void KIIR(KOMPLEX X, KOMPLEX Y, char MUVJEL, KOMPLEX Z) {
-  WriteLn('(', Field(X.RE, 6, 1), '+', Field(X.IM, 6, 1), "i) ", MUVJEL,
-          '(', Field(Y.RE, 6, 1), '+', Field(Y.IM, 6, 1), "i) = ",
-          '(', Field(Z.RE, 6, 1), '+', Field(Z.IM, 6, 1), "i)");
+  WriteLn('(', Field(X.RE, 6, 1), '+', Field(X.IM, 6, 1), "i) ", MUVJEL, '(',
+          Field(Y.RE, 6, 1), '+', Field(Y.IM, 6, 1), "i) = ", '(',
+          Field(Z.RE, 6, 1), '+', Field(Z.IM, 6, 1), "i)");
 }
 
 void MainBlock() {

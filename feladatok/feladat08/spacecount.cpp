@@ -34,7 +34,8 @@ void SZOKOZSZAMLAL(const ShortString& S, std::int16_t SDB,
   std::int16_t I;
   SZOKOZDB = 0;
   for (I = 1; I <= SDB; ++I)
-    if (S[I] == ' ') SZOKOZDB = RangeCheck<std::int16_t>(AddChecked(SZOKOZDB, 1));
+    if (S[I] == ' ')
+      SZOKOZDB = RangeCheck<std::int16_t>(AddChecked(SZOKOZDB, 1));
 }
 
 void MainBlock() {

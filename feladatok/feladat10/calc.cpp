@@ -17,18 +17,10 @@ PCALCULATOR PCAL;
 
 Real SZAMOL(PCALCULATOR SZ) {
   switch (SZ->MUV_JEL) {
-    case '+':
-      SZ->EREDMENY = SZ->A + SZ->B;
-      break;
-    case '-':
-      SZ->EREDMENY = SZ->A - SZ->B;
-      break;
-    case '*':
-      SZ->EREDMENY = SZ->A * SZ->B;
-      break;
-    case '/':
-      SZ->EREDMENY = SZ->A / SZ->B;
-      break;
+    case '+': SZ->EREDMENY = SZ->A + SZ->B; break;
+    case '-': SZ->EREDMENY = SZ->A - SZ->B; break;
+    case '*': SZ->EREDMENY = SZ->A * SZ->B; break;
+    case '/': SZ->EREDMENY = SZ->A / SZ->B; break;
     case '^':
       if (SZ->A > 0)
         SZ->EREDMENY = Exp(SZ->B * Ln(SZ->A));

@@ -36,8 +36,8 @@ void OSZT(PKOMPLEX X, PKOMPLEX Y, PKOMPLEX& ERED) {
 
 void KIIR(PKOMPLEX X, PKOMPLEX Y, char M, PKOMPLEX ERED) {
   WriteLn(Field(X->RE, 3, 1), '+', Field(X->IM, 3, 1), 'i', ' ', M, ' ',
-          Field(Y->RE, 3, 1), '+', Field(Y->IM, 3, 1), "i = ",
-          Field(ERED->RE, 5, 1), '+', Field(ERED->IM, 5, 1), 'i');
+          Field(Y->RE, 3, 1), '+', Field(Y->IM, 3, 1),
+          "i = ", Field(ERED->RE, 5, 1), '+', Field(ERED->IM, 5, 1), 'i');
 }
 
 void MainBlock() {

@@ -63,8 +63,8 @@ char ProcessState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), {});
   const std::size_t paren = text.rfind(')');
-  return paren != std::string::npos && paren + 2 < text.size()
-             ? text[paren + 2] : '?';
+  return paren != std::string::npos && paren + 2 < text.size() ? text[paren + 2]
+                                                               : '?';
 }
 
 int CountOf(const std::string& text, const std::string& part) {
@@ -176,7 +176,8 @@ const std::string& Child::Output() {
 
 ScratchDir::ScratchDir() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/stops-XXXXXX";
+  std::string pattern =
+      std::string(tmp && *tmp ? tmp : "/tmp") + "/stops-XXXXXX";
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 

@@ -22,7 +22,8 @@ const std::string kHddOneLine = "  80 HD01\r\n";
 std::string Describe(int status) {
   if (status == -1) return "still running after 10 s";
   if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return "signal " + std::string(strsignal(WTERMSIG(status)));
+  if (WIFSIGNALED(status))
+    return "signal " + std::string(strsignal(WTERMSIG(status)));
   return "status " + std::to_string(status);
 }
 
@@ -35,7 +36,9 @@ int CountOf(const std::string& text, const std::string& part) {
 }
 
 std::string Exited(int code) { return "exit " + std::to_string(code); }
-std::string Signalled(int sig) { return "signal " + std::string(strsignal(sig)); }
+std::string Signalled(int sig) {
+  return "signal " + std::string(strsignal(sig));
+}
 
 struct Signal {
   const char* name;
@@ -61,11 +64,13 @@ TEST_P(StopSignal, KeepsFilesAndEndsByTheSignal) {
   EXPECT_EQ(CountOf(out, "darabsz"), 2) << "both goods' prompts: " << out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, StopSignal,
-    ::testing::Values(Signal{"Term", SIGTERM}, Signal{"HangUp", SIGHUP},
-                      Signal{"Quit", SIGQUIT}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
+                         ::testing::Values(Signal{"Term", SIGTERM},
+                                           Signal{"HangUp", SIGHUP},
+                                           Signal{"Quit", SIGQUIT}),
+                         [](const auto& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The same on a terminal: the window closed, or Ctrl+\ typed, while diskmenu
 // waits for the second disk.
@@ -136,10 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         // the failed output is the exit code.
         ClosedCase{"ArukOutput", ARUK, Stream::kPipe, Stream::kClosed,
                    "2\n" + kTwoGoods + "\n", "aruk.txt", kArukTwoLines, 101},
-        ClosedCase{"SigncountOutput", SIGNCOUNT, Stream::kPipe,
-                   Stream::kClosed, "szamok.dat\n3\n5\n-2\n0\n\n",
-                   "szamok.dat", std::string("\x05\x00\xFE\xFF\x00\x00", 6),
-                   101},
+        ClosedCase{"SigncountOutput", SIGNCOUNT, Stream::kPipe, Stream::kClosed,
+                   "szamok.dat\n3\n5\n-2\n0\n\n", "szamok.dat",
+                   std::string("\x05\x00\xFE\xFF\x00\x00", 6), 101},
         // Reading a closed input is an invalid handle (6), as ever; the
         // new data file stays empty.
         ClosedCase{"ArukInput", ARUK, Stream::kClosed, Stream::kPipe, "",

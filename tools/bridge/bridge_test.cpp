@@ -2,6 +2,7 @@
 // terminal, with course programs behind it: what the user sees and types,
 // the exit code, and the terminal's modes after the run.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -9,8 +10,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -53,8 +52,8 @@ std::string Printable(const std::string& bytes) {
 // Runs `cp852term ARGS...` with a new pseudo-terminal as its controlling
 // terminal and standard input, output and error. When `bridged`, typing
 // starts only once the launcher has put the terminal into raw mode.
-Session RunLauncher(const std::vector<std::string>& args, Locale locale, bool bridged,
-            const std::vector<Step>& steps) {
+Session RunLauncher(const std::vector<std::string>& args, Locale locale,
+                    bool bridged, const std::vector<Step>& steps) {
   Session s;
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   char name[128];
@@ -75,7 +74,8 @@ Session RunLauncher(const std::vector<std::string>& args, Locale locale, bool br
   env.push_back("LANG=" + lang);
   env.push_back("LC_ALL=" + lang);
   std::vector<char*> argv = {const_cast<char*>(CP852TERM)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
@@ -100,8 +100,10 @@ Session RunLauncher(const std::vector<std::string>& args, Locale locale, bool br
     if (ended || ::poll(&p, 1, ms) <= 0) return;
     char buffer[4096];
     const ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n > 0) s.output.append(buffer, static_cast<std::size_t>(n));
-    else if (n == 0 || errno != EAGAIN) ended = true;
+    if (n > 0)
+      s.output.append(buffer, static_cast<std::size_t>(n));
+    else if (n == 0 || errno != EAGAIN)
+      ended = true;
   };
   auto wait_until = [&](const std::function<bool()>& done) {
     while (!done()) {
@@ -113,13 +115,14 @@ Session RunLauncher(const std::vector<std::string>& args, Locale locale, bool br
   auto type = [&](std::string keys) {
     while (!keys.empty() && Clock::now() < deadline) {
       const ssize_t n = ::write(master, keys.data(), keys.size());
-      if (n > 0) keys.erase(0, static_cast<std::size_t>(n));
-      else pump(10);
+      if (n > 0)
+        keys.erase(0, static_cast<std::size_t>(n));
+      else
+        pump(10);
     }
   };
 
-  if (bridged && !steps.empty() &&
-      !wait_until([&] {
+  if (bridged && !steps.empty() && !wait_until([&] {
         termios t{};
         return ::tcgetattr(master, &t) == 0 && !(t.c_lflag & ICANON);
       }))
@@ -138,8 +141,10 @@ Session RunLauncher(const std::vector<std::string>& args, Locale locale, bool br
     from = at + step.await.size();
     const auto until = Clock::now() + std::chrono::milliseconds(step.pause_ms);
     while (Clock::now() < until) pump(10);
-    if (step.signal != 0) ::kill(pid, step.signal);
-    else type(step.keys);
+    if (step.signal != 0)
+      ::kill(pid, step.signal);
+    else
+      type(step.keys);
   }
   if (s.trouble.empty() && !wait_until([&] { return ended; }))
     s.trouble = "the output did not end";
@@ -156,8 +161,8 @@ Session RunLauncher(const std::vector<std::string>& args, Locale locale, bool br
   }
   ::tcgetattr(master, &s.after);
   ::close(master);
-  s.exit_code = WIFEXITED(status) ? WEXITSTATUS(status)
-                                  : 128 + WTERMSIG(status);
+  s.exit_code =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return s;
 }
 
@@ -168,7 +173,8 @@ void ExpectInOrder(const std::string& output,
   for (const std::string& e : expected) {
     const std::size_t at = output.find(e, from);
     EXPECT_NE(at, std::string::npos)
-        << "\"" << Printable(e) << "\" missing from:\n" << Printable(output);
+        << "\"" << Printable(e) << "\" missing from:\n"
+        << Printable(output);
     if (at != std::string::npos) from = at + e.size();
   }
 }
@@ -197,7 +203,8 @@ TEST_P(Bridge, Runs) {
   ExpectInOrder(s.output, c.expected);
   for (const std::string& u : c.unexpected)
     EXPECT_EQ(s.output.find(u), std::string::npos)
-        << "\"" << Printable(u) << "\" in:\n" << shown;
+        << "\"" << Printable(u) << "\" in:\n"
+        << shown;
   // The user's terminal is left as it was found.
   EXPECT_EQ(s.after.c_iflag, s.before.c_iflag);
   EXPECT_EQ(s.after.c_oflag, s.before.c_oflag);
@@ -230,12 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Locale::kUtf8,
                    true,
                    kCplxrecAnswers,
-                   {"1. komplex szám valós része   : 1",
-                    "képzetes része: 2",
-                    "2. komplex szám valós része   : 3",
-                    "képzetes része: 4",
-                    "Műveletek",
-                    "Az összeadás eredménye: ",
+                   {"1. komplex szám valós része   : 1", "képzetes része: 2",
+                    "2. komplex szám valós része   : 3", "képzetes része: 4",
+                    "Műveletek", "Az összeadás eredménye: ",
                     "(   1.0+   2.0i) /(   3.0+   4.0i) = (   0.4+   0.1i)"},
                    {"val\xA2s", "M\xFBveletek"},
                    0},
@@ -397,7 +401,7 @@ struct EditCase {
   std::vector<Step> steps;  // Ctrl+D follows them, at the next prompt
   std::vector<std::string> lines_read;
   std::vector<std::string> shown = {};  // on the screen, in this order
-  bool input_ended = false;  // by the steps; else Ctrl+D ends it
+  bool input_ended = false;             // by the steps; else Ctrl+D ends it
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
@@ -429,25 +433,25 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"InsertInTheMiddle",
                  {{"Parancs> ", "abd" + key::kLeft + "c" + key::kEnter}},
                  {"abcd"}},
-        EditCase{"HomeDeleteEndBackspace",
-                 {{"Parancs> ", "xbc" + key::kHome + key::kDelete + "a" +
-                                    key::kEnd + key::kBackspace + "C" +
-                                    key::kEnter}},
-                 {"abC"}},
+        EditCase{
+            "HomeDeleteEndBackspace",
+            {{"Parancs> ", "xbc" + key::kHome + key::kDelete + "a" + key::kEnd +
+                               key::kBackspace + "C" + key::kEnter}},
+            {"abC"}},
         // Home and End as other terminals send them, Ctrl+D inside a line
         // deleting the letter under the cursor.
         EditCase{"OtherFormsOfTheKeys",
                  {{"Parancs> ", "bcx\x1b[1~a\x1bOF\x1bOD" + key::kCtrlD +
                                     "\x1b[4~d" + key::kEnter}},
                  {"abcd"}},
-        EditCase{"RecalledLines",
-                 {{"Parancs> ", "one" + key::kEnter},
-                  {"Parancs> ", "two" + key::kEnter},
-                  {"Parancs> ", key::kUp + key::kUp + key::kDown + "!" +
-                                    key::kEnter},
-                  {"Parancs> ", key::kUp + key::kHome + key::kDelete +
-                                    key::kEnter}},
-                 {"one", "two", "two!", "wo!"}},
+        EditCase{
+            "RecalledLines",
+            {{"Parancs> ", "one" + key::kEnter},
+             {"Parancs> ", "two" + key::kEnter},
+             {"Parancs> ",
+              key::kUp + key::kUp + key::kDown + "!" + key::kEnter},
+             {"Parancs> ", key::kUp + key::kHome + key::kDelete + key::kEnter}},
+            {"one", "two", "two!", "wo!"}},
         // ő is one character: two Lefts pass z and ő, one Backspace
         // erases é whole.
         EditCase{"AccentedLettersAreOneCharacterEach",
@@ -457,12 +461,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"? aéőz"}},
         // 9 columns of prompt and 150 digits on a terminal 97 wide: the
         // line takes two rows and still edits at both ends.
-        EditCase{"LineWiderThanTheTerminal",
-                 {{"Parancs> ", kDigits150 + key::kHome + key::kRight +
-                                    key::kRight + key::kRight + "X" +
-                                    key::kEnd + key::kLeft + "Y" +
-                                    key::kEnter}},
-                 {"012X" + kDigits150.substr(3, 146) + "Y9"}},
+        EditCase{
+            "LineWiderThanTheTerminal",
+            {{"Parancs> ", kDigits150 + key::kHome + key::kRight + key::kRight +
+                               key::kRight + "X" + key::kEnd + key::kLeft +
+                               "Y" + key::kEnter}},
+            {"012X" + kDigits150.substr(3, 146) + "Y9"}},
         // Typed before the program asks: the first line waits for it, the
         // second is being typed when the answer and prompt arrive, and the
         // prompt is drawn before what was typed.
@@ -474,12 +478,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"? one\r\r\n", "Parancs> tw"}},
         // F5, Alt+x, Insert, Ctrl+Left, Page Up, F1, a lone Esc.
         EditCase{"OtherKeysDoNothing",
-                 {{"Parancs> ", "a\x1b[15~b\x1bxc\x1b[2~\x1b[1;5D\x1b[5~"
-                                "\x1bOPd\x1b"},
+                 {{"Parancs> ",
+                   "a\x1b[15~b\x1bxc\x1b[2~\x1b[1;5D\x1b[5~"
+                   "\x1bOPd\x1b"},
                   {"", "e" + key::kEnter, 150}},
                  {"abcde"}},
         EditCase{"CtrlZAndEnterEndTheInput",
-                 {{"Parancs> ", "a\x1A" "b" + key::kEnter},
+                 {{"Parancs> ",
+                   "a\x1A"
+                   "b" +
+                       key::kEnter},
                   {"Parancs> ", "\x1A" + key::kEnter}},
                  {"ab"},
                  {"Parancs> ^Z\r\n", "Vége."},

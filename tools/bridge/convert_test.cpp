@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a€b😀c", "a?b?c"},
         // A broken sequence costs only its own bytes: the '(' after a lone
         // lead byte survives.
-        TypedCase{"bytes that are no character", "\x80x\xC3(\xFF",
-                  "?x?(?"},
+        TypedCase{"bytes that are no character", "\x80x\xC3(\xFF", "?x?(?"},
         TypedCase{"a character cut off at the end", "ab\xC5", "ab?"},
         // An overlong 'A', an overlong NUL and a surrogate are no
         // characters; each of their bytes is one '?'.

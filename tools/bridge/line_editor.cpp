@@ -6,9 +6,10 @@
 #include <cstdlib>
 
 // Readline's header needs the C standard I/O declarations first.
-#include <cstdio>
 #include <readline/history.h>
 #include <readline/readline.h>
+
+#include <cstdio>
 
 #include "tools/bridge/convert.h"
 #include "tools/bridge/keys.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr int kCtrlC = 0x03;
 constexpr int kCtrlD = 0x04;
 constexpr int kCtrlZ = 0x1A;
-constexpr char kInterrupt = '\x03';   // the program terminal's VINTR
-constexpr char kEndOfFile = '\x04';   // and its VEOF
+constexpr char kInterrupt = '\x03';  // the program terminal's VINTR
+constexpr char kEndOfFile = '\x04';  // and its VEOF
 
 // The bridge sets the terminal's modes itself, once for the whole run;
 // Readline is only told that what it writes is seen.
@@ -117,7 +118,8 @@ bool LineEditor::Show(std::string_view text) {
   std::fflush(rl_outstream);
   bool shown = true;
   if (cut != std::string::npos) {
-    shown = WriteAll(STDOUT_FILENO, std::string_view(prompt_).substr(0, cut + 1));
+    shown =
+        WriteAll(STDOUT_FILENO, std::string_view(prompt_).substr(0, cut + 1));
     prompt_.erase(0, cut + 1);
   }
   Redraw();

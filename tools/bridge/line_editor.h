@@ -52,9 +52,9 @@ class LineEditor {
   void Redraw();
 
   std::string& to_program_;
-  std::string keys_;        // typed keys Readline has yet to read
-  std::size_t next_ = 0;    // the next of them
-  std::string prompt_;      // the program's output after its last line end
+  std::string keys_;      // typed keys Readline has yet to read
+  std::size_t next_ = 0;  // the next of them
+  std::string prompt_;    // the program's output after its last line end
 
   static LineEditor* current_;
 };

@@ -44,7 +44,8 @@ bool StartOnTerminal(char** argv, const sigset_t& original, Program& p) {
   const bool have_size = UserWindowSize(size);
   tools::StartRequest request;
   request.fork = [&] {
-    return ::forkpty(&p.master, nullptr, &terminal, have_size ? &size : nullptr);
+    return ::forkpty(&p.master, nullptr, &terminal,
+                     have_size ? &size : nullptr);
   };
   request.prepare = [&] {
     ResetSignals(original);
@@ -183,7 +184,8 @@ void Relay::ReadOutput() {
 }
 
 void Relay::WriteInput() {
-  const ssize_t n = ::write(program_.master, to_program_.data(), to_program_.size());
+  const ssize_t n =
+      ::write(program_.master, to_program_.data(), to_program_.size());
   if (n > 0) to_program_.erase(0, static_cast<std::size_t>(n));
 }
 

@@ -46,10 +46,10 @@ termios ProgramTerminal(const termios& user) {
   t.c_cc[VEOF] = 0x04;   // Ctrl+D
   // The bridge hands on only whole lines, Ctrl+C and Ctrl+D; no other byte
   // is to act on the program's terminal.
-  for (cc_t* c : {&t.c_cc[VQUIT], &t.c_cc[VERASE], &t.c_cc[VKILL],
-                  &t.c_cc[VSTART], &t.c_cc[VSTOP], &t.c_cc[VSUSP],
-                  &t.c_cc[VWERASE], &t.c_cc[VLNEXT], &t.c_cc[VREPRINT],
-                  &t.c_cc[VDISCARD], &t.c_cc[VEOL], &t.c_cc[VEOL2]})
+  for (cc_t* c :
+       {&t.c_cc[VQUIT], &t.c_cc[VERASE], &t.c_cc[VKILL], &t.c_cc[VSTART],
+        &t.c_cc[VSTOP], &t.c_cc[VSUSP], &t.c_cc[VWERASE], &t.c_cc[VLNEXT],
+        &t.c_cc[VREPRINT], &t.c_cc[VDISCARD], &t.c_cc[VEOL], &t.c_cc[VEOL2]})
     *c = _POSIX_VDISABLE;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;

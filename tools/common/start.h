@@ -23,7 +23,7 @@ inline constexpr int kForkStep = -1;  // the pipe or the fork itself
 inline constexpr int kExecStep = 0;
 
 struct Started {
-  pid_t pid = -1;        // the child; reaped already when `failed`
+  pid_t pid = -1;  // the child; reaped already when `failed`
   bool failed = false;
   StartFailure failure;  // when `failed`
 };

@@ -39,8 +39,8 @@ Symbols ReadSymbols(Elf* elf) {
         continue;
       const char* name = elf_strptr(elf, sh.sh_link, sym.st_name);
       if (name != nullptr)
-        symbols.try_emplace(sym.st_value,
-                            Symbol{sym.st_value + sym.st_size, RoutineName(name)});
+        symbols.try_emplace(sym.st_value, Symbol{sym.st_value + sym.st_size,
+                                                 RoutineName(name)});
     }
   }
   return symbols;
@@ -109,7 +109,8 @@ void ReadUnit(Dwarf_Die* cu, const Symbols& symbols, std::vector<Range>& out) {
   std::size_t nfiles = 0;
   std::vector<InlinedCall> calls;
   Dwarf_Die child;
-  if (dwarf_getsrcfiles(cu, &files, &nfiles) == 0 && dwarf_child(cu, &child) == 0)
+  if (dwarf_getsrcfiles(cu, &files, &nfiles) == 0 &&
+      dwarf_child(cu, &child) == 0)
     FindInlinedCalls(&child, files, nfiles, calls);
   for (std::size_t i = 0; i + 1 < count; ++i) {
     Dwarf_Line* row = dwarf_onesrcline(lines, i);
@@ -140,7 +141,10 @@ void ReadUnit(Dwarf_Die* cu, const Symbols& symbols, std::vector<Range>& out) {
 }
 
 struct CloseFile {
-  void operator()(int* fd) const { ::close(*fd); delete fd; }
+  void operator()(int* fd) const {
+    ::close(*fd);
+    delete fd;
+  }
 };
 struct EndElf {
   void operator()(Elf* elf) const { elf_end(elf); }

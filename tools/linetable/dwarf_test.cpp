@@ -13,8 +13,8 @@ TEST(RoutineName, IsThePlainNameOfTheRoutineHoldingTheCode) {
       {"_Z9MainBlockv", "MainBlock"},
       {"_ZZ9MainBlockvENKUlvE_clEv", "MainBlock"},  // a lambda inside it
       {"_ZN6KOMPLX4INITEdd", "KOMPLX::INIT"},
-      {"main", "main"},                      // not mangled
-      {"_Zbroken", "_Zbroken"},              // cannot be demangled
+      {"main", "main"},          // not mangled
+      {"_Zbroken", "_Zbroken"},  // cannot be demangled
   };
   for (const auto& c : cases) EXPECT_EQ(RoutineName(c.symbol), c.expected);
 }

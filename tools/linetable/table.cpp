@@ -27,8 +27,9 @@ class Strings {
 
 std::uint32_t Address(std::uint64_t address) {
   if (address > UINT32_MAX)
-    throw std::runtime_error("code address above 4 GiB: the program must be "
-                             "linked without position independence");
+    throw std::runtime_error(
+        "code address above 4 GiB: the program must be "
+        "linked without position independence");
   return static_cast<std::uint32_t>(address);
 }
 
@@ -40,8 +41,9 @@ void Put(std::vector<std::byte>& out, const void* data, std::size_t size) {
 }  // namespace
 
 std::vector<std::byte> BuildTable(std::vector<Range> ranges) {
-  std::stable_sort(ranges.begin(), ranges.end(),
-                   [](const Range& a, const Range& b) { return a.start < b.start; });
+  std::stable_sort(
+      ranges.begin(), ranges.end(),
+      [](const Range& a, const Range& b) { return a.start < b.start; });
   Strings strings;
   std::vector<rt::detail::LineTableEntry> entries;
   std::uint64_t covered = 0;  // the end of the code described so far
@@ -53,7 +55,9 @@ std::vector<std::byte> BuildTable(std::vector<Range> ranges) {
       return;
     entries.push_back(e);
   };
-  auto gap = [&](std::uint64_t start) { add(start, 0, 0, rt::detail::kNoFile); };
+  auto gap = [&](std::uint64_t start) {
+    add(start, 0, 0, rt::detail::kNoFile);
+  };
   for (const Range& r : ranges) {
     if (r.end <= r.start || r.end <= covered) continue;
     const std::uint64_t start = std::max(r.start, covered);

@@ -56,8 +56,8 @@ TEST(BuildTable, MergesNeighboursOfOneLineAndStoresEachStringOnce) {
 }
 
 TEST(BuildTable, TheFirstOfOverlappingRangesWins) {
-  const auto t = BuildTable({{0x1000, 0x1010, 3, "A", "p.cpp"},
-                             {0x1008, 0x1020, 9, "B", "p.cpp"}});
+  const auto t = BuildTable(
+      {{0x1000, 0x1010, 3, "A", "p.cpp"}, {0x1008, 0x1020, 9, "B", "p.cpp"}});
   EXPECT_EQ(Look(t, 0x100C), "  A,  line 3 of p.cpp");
   EXPECT_EQ(Look(t, 0x1010), "  B,  line 9 of p.cpp");
 }

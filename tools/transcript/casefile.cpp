@@ -10,9 +10,7 @@
 
 namespace transcript {
 
-const char* ModeName(Mode mode) {
-  return mode == Mode::kPipe ? "pipe" : "tty";
-}
+const char* ModeName(Mode mode) { return mode == Mode::kPipe ? "pipe" : "tty"; }
 
 namespace {
 
@@ -43,8 +41,7 @@ std::vector<std::string_view> Words(std::string_view s) {
 }
 
 // Splits "keyword rest" at the first blank.
-std::pair<std::string_view, std::string_view> SplitKeyword(
-    std::string_view s) {
+std::pair<std::string_view, std::string_view> SplitKeyword(std::string_view s) {
   s = Trim(s);
   const std::size_t blank = s.find_first_of(" \t");
   if (blank == std::string_view::npos) return {s, {}};
@@ -100,14 +97,21 @@ class Parser {
   }
 
  private:
-  enum class SectionKind { kFile, kStdin, kStdout, kExit, kAfter, kAfterMissing };
+  enum class SectionKind {
+    kFile,
+    kStdin,
+    kStdout,
+    kExit,
+    kAfter,
+    kAfterMissing
+  };
 
   struct Section {
     SectionKind kind;
     int line;
-    std::string name;           // the file name of file/after sections
-    std::optional<Mode> mode;   // of "stdout pipe" / "stdout tty"
-    int permissions = -1;       // of "file NAME mode BITS"
+    std::string name;          // the file name of file/after sections
+    std::optional<Mode> mode;  // of "stdout pipe" / "stdout tty"
+    int permissions = -1;      // of "file NAME mode BITS"
     std::vector<std::pair<std::string_view, int>> body;
   };
 
@@ -138,16 +142,15 @@ class Parser {
   // A line between "== case:" and the first section.
   void CaseLine(std::string_view text, int line) {
     const std::size_t colon = text.find(':');
-    const std::string_view key =
-        colon == std::string_view::npos ? std::string_view{}
-                                        : Trim(text.substr(0, colon));
-    const std::string_view value =
-        colon == std::string_view::npos ? std::string_view{}
-                                        : Trim(text.substr(colon + 1));
+    const std::string_view key = colon == std::string_view::npos
+                                     ? std::string_view{}
+                                     : Trim(text.substr(0, colon));
+    const std::string_view value = colon == std::string_view::npos
+                                       ? std::string_view{}
+                                       : Trim(text.substr(colon + 1));
     if (key == "run") {
       if (!case_->program.empty()) Fail(line, "a second 'run:' line");
-      if (Words(value).size() != 1)
-        Fail(line, "'run:' takes one program name");
+      if (Words(value).size() != 1) Fail(line, "'run:' takes one program name");
       case_->program = value;
     } else if (key == "via") {
       if (has_via_) Fail(line, "a second 'via:' line");
@@ -157,8 +160,8 @@ class Parser {
       if (words.empty()) Fail(line, "'via:' needs 'pipe', 'tty' or both");
       for (std::string_view w : words) {
         if (w != "pipe" && w != "tty")
-          Fail(line, "unknown mode '" + std::string(w) +
-                         "' (known: pipe, tty)");
+          Fail(line,
+               "unknown mode '" + std::string(w) + "' (known: pipe, tty)");
         bool& seen = wanted[w == "pipe" ? 0 : 1];
         if (seen) Fail(line, "mode '" + std::string(w) + "' given twice");
         seen = true;
@@ -175,8 +178,9 @@ class Parser {
       if (bytes.size() > 12 ||
           bytes.find_first_not_of("0123456789") != std::string_view::npos ||
           std::stoull(std::string(bytes)) == 0)
-        Fail(line, "the heap limit must be a number of bytes from 1 to "
-                   "999999999999");
+        Fail(line,
+             "the heap limit must be a number of bytes from 1 to "
+             "999999999999");
       case_->heap_limit = std::stoull(std::string(bytes));
     } else {
       Fail(line,
@@ -189,8 +193,7 @@ class Parser {
   // files live in the run's own working directory.
   std::string FileName(std::string_view name, int line) const {
     if (name.empty()) Fail(line, "the section needs a file name");
-    if (name == "." || name == ".." ||
-        name.find('/') != std::string_view::npos)
+    if (name == "." || name == ".." || name.find('/') != std::string_view::npos)
       Fail(line, "'" + std::string(name) +
                      "' is not a plain file name of the working directory");
     std::string bytes;
@@ -262,8 +265,8 @@ class Parser {
         Fail(line, "'--- exit' needs an exit code from 0 to 255");
       case_->exit_code = code;
     } else if (keyword == "after" || keyword == "after-missing") {
-      s.kind = keyword == "after" ? SectionKind::kAfter
-                                  : SectionKind::kAfterMissing;
+      s.kind =
+          keyword == "after" ? SectionKind::kAfter : SectionKind::kAfterMissing;
       s.name = FileName(arg, line);
       if (Named(s.name)) Fail(line, "the file is already checked");
       // Registered now so that a repeated name is caught above.
@@ -285,8 +288,7 @@ class Parser {
     section_.reset();
     if (s.kind == SectionKind::kExit || s.kind == SectionKind::kAfterMissing) {
       for (const auto& [text, line] : s.body)
-        if (!IsBlankOrComment(text))
-          Fail(line, "this section takes no body");
+        if (!IsBlankOrComment(text)) Fail(line, "this section takes no body");
       return;
     }
     // Empty lines at the end separate sections; "\e" keeps an empty line.
@@ -306,9 +308,7 @@ class Parser {
       case SectionKind::kFile:
         case_->files.push_back({s.name, PatternBytes(pattern), s.permissions});
         break;
-      case SectionKind::kStdin:
-        case_->input = PatternBytes(pattern);
-        break;
+      case SectionKind::kStdin: case_->input = PatternBytes(pattern); break;
       case SectionKind::kStdout:
         if (s.mode) {
           case_->output[static_cast<int>(*s.mode)] = std::move(pattern);
@@ -321,8 +321,7 @@ class Parser {
         case_->after.back().bytes = PatternBytes(pattern);
         break;
       case SectionKind::kExit:
-      case SectionKind::kAfterMissing:
-        break;
+      case SectionKind::kAfterMissing: break;
     }
   }
 
@@ -344,8 +343,8 @@ class Parser {
     }
     for (Mode m : kModes) {
       if (runs(m) && !c.output[static_cast<int>(m)])
-        Fail(c.line, quoted + "has no expected stdout for " + ModeName(m) +
-                         " mode");
+        Fail(c.line,
+             quoted + "has no expected stdout for " + ModeName(m) + " mode");
       if (!runs(m)) c.output[static_cast<int>(m)].reset();
     }
     cases_.push_back(std::move(c));
@@ -374,8 +373,7 @@ std::vector<Case> ParseCaseFile(std::string_view text, std::string_view path) {
 
 std::vector<Case> LoadCaseFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw CaseFileError(path + ": cannot read: " + std::strerror(errno));
+  if (!in) throw CaseFileError(path + ": cannot read: " + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
   return ParseCaseFile(text.str(), path);

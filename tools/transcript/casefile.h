@@ -24,8 +24,8 @@
 // line end stands for CR LF, in stdin for LF; a line ending in a lone
 // backslash has no line end. Escapes: \\ \r \n \t \s (space) \e (nothing)
 // \xHH (a raw byte); a line starting with \*N and a blank is the rest of
-// the line N times over. In stdout, $<NAME> matches '$' and eight upper-case hex
-// digits, the same ones wherever NAME recurs. A body line must not end in a
+// the line N times over. In stdout, $<NAME> matches '$' and eight upper-case
+// hex digits, the same ones wherever NAME recurs. A body line must not end in a
 // raw space or tab.
 #pragma once
 
@@ -56,13 +56,13 @@ struct Case {
   std::string name;
   int line = 0;  // of the "== case:" line
   std::string program;
-  std::vector<Mode> modes;  // those to run, in the order of kModes
-  std::size_t heap_limit = 0;  // of "limit: heap BYTES"; 0 for none
+  std::vector<Mode> modes;      // those to run, in the order of kModes
+  std::size_t heap_limit = 0;   // of "limit: heap BYTES"; 0 for none
   std::vector<FileBody> files;  // created before the run
   std::string input;
   std::array<std::optional<Pattern>, 2> output;  // expected, by mode
   int exit_code = 0;
-  std::vector<FileBody> after;  // expected content after the run
+  std::vector<FileBody> after;             // expected content after the run
   std::vector<std::string> after_missing;  // must not exist after the run
 
   const Pattern& ExpectedOutput(Mode mode) const {

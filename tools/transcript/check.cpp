@@ -159,7 +159,8 @@ Outcome RunInFreshDirectory(const Case& c, Mode mode, const Target& target,
 Verdict RunCase(const Case& c, Mode mode, const Target& target,
                 std::chrono::milliseconds timeout) {
   const Outcome o = RunInFreshDirectory(c, mode, target, timeout);
-  if (!o.setup_error.empty()) return Verdict{false, kIndent + o.setup_error + '\n'};
+  if (!o.setup_error.empty())
+    return Verdict{false, kIndent + o.setup_error + '\n'};
   return Judge(c, mode, o.result, o.files);
 }
 

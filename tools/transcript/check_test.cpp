@@ -1,8 +1,7 @@
 #include "tools/transcript/check.h"
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 
@@ -19,7 +18,8 @@ bool Has(const std::string& text, const std::string& part) {
 
 TEST(Judge, PassesAMatchingRun) {
   const Case c = OneCase(
-      "--- stdout\nÁr: 5\n--- exit 3\n--- after f.txt\nx\n--- after-missing g\n");
+      "--- stdout\nÁr: 5\n--- exit 3\n--- after f.txt\nx\n--- after-missing "
+      "g\n");
   RunResult r;
   r.output = "\xb5r: 5\r\n";
   r.exit_code = 3;

@@ -26,8 +26,8 @@ void WriteWindow(std::ostringstream& out, const Rendering& r,
   if (first > 0) out << indent << "       ... " << first << " lines\n";
   for (std::size_t i = first; i < last; ++i) {
     const std::string text = i < r.lines.size() ? r.lines[i] : "";
-    out << indent << (i == mark ? "  > " : "    ") << LineNumber(i + 1)
-        << " | " << text << '\n';
+    out << indent << (i == mark ? "  > " : "    ") << LineNumber(i + 1) << " | "
+        << text << '\n';
     if (i == mark)
       out << indent << "         | " << std::string(r.mark_column, ' ')
           << "^\n";
@@ -42,8 +42,7 @@ std::string DescribeMismatch(const Pattern& expected, std::string_view actual,
                              const MatchResult& match,
                              const std::string& indent) {
   std::ostringstream out;
-  out << indent << match.reason << ", at offset " << match.actual_pos
-      << ":\n";
+  out << indent << match.reason << ", at offset " << match.actual_pos << ":\n";
   const Rendering want = Render(expected, match.expected_pos);
   const Rendering got = Render(LiteralPattern(actual), match.actual_pos);
   out << indent << "expected, line " << want.mark_line + 1 << " column "

@@ -32,7 +32,8 @@ constexpr bool kHeapLimitsBind = true;
 constexpr const char* kUsage =
     "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING]\n"
     "                  [--timeout SECONDS] [--suffix SUFFIX]\n"
-    "                  [--emulator WORD]... [--no-tty REASON] [--print-actual]\n"
+    "                  [--emulator WORD]... [--no-tty REASON] "
+    "[--print-actual]\n"
     "  --suffix        appended to program names (\".exe\")\n"
     "  --emulator      one word of the command that starts each program\n"
     "                  (repeat for each word); the program's path follows\n"
@@ -92,7 +93,8 @@ int PrintActual(const std::vector<std::vector<transcript::Case>>& files,
       for (transcript::Mode mode : c.modes)
         runs.emplace_back(mode, transcript::RunInFreshDirectory(
                                     c, mode, options.target, options.timeout));
-      std::cout << (printed++ > 0 ? "\n" : "") << transcript::RecordCase(c, runs);
+      std::cout << (printed++ > 0 ? "\n" : "")
+                << transcript::RecordCase(c, runs);
     }
   }
   if (printed == 0) {
@@ -148,8 +150,8 @@ int main(int argc, char** argv) {
           std::cout << "skip  " << label << "  (" << options.no_tty << ")\n";
           continue;
         }
-        const transcript::Verdict v = transcript::RunCase(
-            c, mode, options.target, options.timeout);
+        const transcript::Verdict v =
+            transcript::RunCase(c, mode, options.target, options.timeout);
         if (v.passed) {
           ++passed;
           std::cout << "ok    " << label << '\n';

@@ -33,8 +33,9 @@ MatchResult Match(const Pattern& expected, std::string_view actual) {
     if (s.kind == Segment::Kind::kAddress) {
       const std::string_view got = actual.substr(at, kAddressLength);
       if (!IsAddress(got))
-        return fail("expected an address ($ and 8 upper-case hex digits) for $<" +
-                    s.text + ">");
+        return fail(
+            "expected an address ($ and 8 upper-case hex digits) for $<" +
+            s.text + ">");
       auto [it, fresh] = bound.try_emplace(s.text, got);
       if (!fresh && it->second != got)
         return fail("$<" + s.text + "> was " + it->second +

@@ -27,8 +27,8 @@ struct MatchCase {
 TEST(Match, ComparesBytesAndAddresses) {
   const std::string report =
       "Runtime error 207 at $0040ABCD\r\n  $0040ABCD\r\n  $00401000\r\n";
-  const std::vector<std::string> report_lines = {
-      "Runtime error 207 at $<A>", "  $<A>", "  $<B>"};
+  const std::vector<std::string> report_lines = {"Runtime error 207 at $<A>",
+                                                 "  $<A>", "  $<B>"};
   const MatchCase cases[] = {
       {{"abc"}, "abc\r\n", true, 0, 0, ""},
       {{}, "", true, 0, 0, ""},

@@ -72,8 +72,7 @@ std::size_t ReadAddress(std::string_view line, std::size_t i, Pattern& out) {
   for (char c : name) good = good && IsNameChar(c);
   if (!good)
     throw NotationError(
-        "malformed address placeholder at '" +
-        std::string(line.substr(i, 12)) +
+        "malformed address placeholder at '" + std::string(line.substr(i, 12)) +
         "': write $<NAME> with letters, digits or '_' (a literal '$<' is "
         "written \\x24<)");
   out.push_back({Segment::Kind::kAddress, std::string(name)});
@@ -86,12 +85,15 @@ void AppendBodyLine(std::string_view line, BodyKind kind, Pattern& out) {
   if (line.starts_with("\\*")) {
     // "\*N rest": the rest of the line, N times over.
     const std::size_t blank = line.find(' ');
-    const std::string_view digits = line.substr(2, blank == line.npos ? 0 : blank - 2);
+    const std::string_view digits =
+        line.substr(2, blank == line.npos ? 0 : blank - 2);
     if (digits.empty() || digits.size() > 7 ||
         digits.find_first_not_of("0123456789") != std::string_view::npos)
-      throw NotationError("\\* must be followed by a count and a blank: '\\*3 text'");
+      throw NotationError(
+          "\\* must be followed by a count and a blank: '\\*3 text'");
     const int count = std::stoi(std::string(digits));
-    for (int n = 0; n < count; ++n) AppendBodyLine(line.substr(blank + 1), kind, out);
+    for (int n = 0; n < count; ++n)
+      AppendBodyLine(line.substr(blank + 1), kind, out);
     return;
   }
   if (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
@@ -237,8 +239,10 @@ Rendering Render(const Pattern& pattern, std::size_t mark) {
       end_line();
     } else if (b == ' ') {
       const bool before_line_end = next == '\r' && byte_at(i + 2) == '\n';
-      if (before_line_end) put("\\s", 2);
-      else put(" ", 1);
+      if (before_line_end)
+        put("\\s", 2);
+      else
+        put(" ", 1);
     } else if (b == '\\') {
       put("\\\\", 2);
     } else if (b == '\r') {

@@ -59,7 +59,6 @@ struct Rendering {
 
 // Renders `pattern`. `mark` counts positions in the pattern, one for each
 // byte and one for each address; that position's place is recorded.
-Rendering Render(const Pattern& pattern,
-                 std::size_t mark = std::string::npos);
+Rendering Render(const Pattern& pattern, std::size_t mark = std::string::npos);
 
 }  // namespace transcript

@@ -152,15 +152,17 @@ TEST(Render, MarksAPositionByCharacters) {
   Pattern p;
   AppendBodyLine("ab", BodyKind::kOutput, p);
   AppendBodyLine("őx\\ty $<A>!", BodyKind::kOutput, p);
+  // clang-format off: a table laid out in columns
   const struct {
     std::size_t mark, line, column;
   } cases[] = {
-      {0, 0, 0},  {2, 0, 2},  // at the CR of a line end
-      {3, 0, 2},              // at its LF: shown at the line end, too
-      {4, 1, 0},  {5, 1, 1},  {6, 1, 2},  // after 'ő' and the escape "\t"
-      {7, 1, 4},  {9, 1, 6},  {10, 1, 10},  // after the address
-      {12, 1, 11}, {13, 2, 0},            // at the very end
+      {0, 0, 0},   {2, 0, 2},  // at the CR of a line end
+      {3, 0, 2},               // at its LF: shown at the line end, too
+      {4, 1, 0},   {5, 1, 1},  {6, 1, 2},    // after 'ő' and the escape "\t"
+      {7, 1, 4},   {9, 1, 6},  {10, 1, 10},  // after the address
+      {12, 1, 11}, {13, 2, 0},               // at the very end
   };
+  // clang-format on
   for (const auto& c : cases) {
     const Rendering r = Render(p, c.mark);
     EXPECT_EQ(r.mark_line, c.line) << "mark " << c.mark;

@@ -106,12 +106,16 @@ std::string RecordCase(const Case& c,
   std::string text = "== case: " + c.name + "\n";
   for (const auto& [mode, o] : runs) {
     const std::string label = std::string(" [") + ModeName(mode) + "]";
-    if (!o.setup_error.empty())
-      return text + "# not run" + label + ": " + o.setup_error + "\n";
-    if (!o.result.start_error.empty())
-      return text + "# not run" + label + ": " + o.result.start_error + "\n";
+    const std::string& not_run =
+        !o.setup_error.empty() ? o.setup_error : o.result.start_error;
+    if (!not_run.empty())
+      return text.append("# not run")
+          .append(label)
+          .append(": ")
+          .append(not_run)
+          .append("\n");
     if (o.result.timed_out || o.result.signal != 0)
-      return text + "# did not exit by itself" + label + "\n";
+      return text.append("# did not exit by itself").append(label).append("\n");
   }
   if (runs.empty()) return text;
   bool same = true;

@@ -38,9 +38,10 @@ TEST(LabelReportAddresses, LabelsOnlyTheAddressesOfReports) {
 
 TEST(RecordCase, WritesTheSectionsAsTheyCameOut) {
   const Case c =
-      ParseCaseFile("== case: c\nrun: p\n--- stdout\n--- exit 0\n--- after f.txt\nx\n"
-                    "--- after-missing g\n",
-                    "c.tr")
+      ParseCaseFile(
+          "== case: c\nrun: p\n--- stdout\n--- exit 0\n--- after f.txt\nx\n"
+          "--- after-missing g\n",
+          "c.tr")
           .at(0);
   Outcome pipe;
   pipe.result.output = "Runtime error 106 at $00401000\r\n  $00401000\r\n\r\n";

@@ -269,7 +269,6 @@ RunResult RunProgram(const RunRequest& request) {
       result.timed_out = true;
       ::kill(-pid, SIGKILL);
       if (!exited) ::waitpid(pid, &status, 0);
-      exited = true;
       if (out_open) Drain(out_fd.get(), result.output);
       if (err_open) Drain(err.read.get(), result.errors);
       break;
@@ -308,9 +307,10 @@ RunResult RunProgram(const RunRequest& request) {
       return slot >= 0 && (fds[slot].revents & (POLLOUT | POLLERR)) != 0;
     };
     if (feeding && (writable(in_slot) || (tty && writable(out_slot)))) {
-      const ssize_t w = ::write(in_fd.get(), input.data() + written,
-                                input.size() - written);
-      if (w > 0) written += static_cast<std::size_t>(w);
+      const ssize_t w =
+          ::write(in_fd.get(), input.data() + written, input.size() - written);
+      if (w > 0)
+        written += static_cast<std::size_t>(w);
       else if (w < 0 && errno != EAGAIN && errno != EINTR)
         stop_feeding();  // the reader is gone; the rest is not wanted
       if (written == input.size()) stop_feeding();
@@ -322,8 +322,10 @@ RunResult RunProgram(const RunRequest& request) {
       err_open = ReadSome(err.read.get(), result.errors) != ReadState::kEnd;
   }
 
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (WIFEXITED(status))
+    result.exit_code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    result.signal = WTERMSIG(status);
   return result;
 }
 

@@ -11,7 +11,7 @@
 namespace transcript {
 
 struct RunRequest {
-  std::string program;   // path of the executable
+  std::string program;  // path of the executable
   // A command that starts programs built for another system (an emulator
   // or launcher); the program's path is its last argument. Empty: the
   // program is started directly.

@@ -1,9 +1,8 @@
 #include "tools/transcript/runner.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>

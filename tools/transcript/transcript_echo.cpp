@@ -115,9 +115,9 @@ int main() {
     } else if (command == "alloc") {
       const std::size_t size = std::strtoul(rest.c_str(), nullptr, 10);
       const std::size_t step = std::size_t{4} << 20;
-      void* taken = mmap(nullptr, size > step ? size : step,
-                         PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                         -1, 0);
+      void* taken =
+          mmap(nullptr, size > step ? size : step, PROT_READ | PROT_WRITE,
+               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (taken != MAP_FAILED)
         PutLine("kész"_cp);
       else

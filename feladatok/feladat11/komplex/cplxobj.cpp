@@ -62,8 +62,8 @@ void KOMPLEXMUV::OSZT() {
 
 void KOMPLEXMUV::KIIR(char M) {
   WriteLn(Field(X.RE, 3, 1), '+', Field(X.IM, 3, 1), 'i', ' ', M, ' ',
-          Field(Y.RE, 3, 1), '+', Field(Y.IM, 3, 1), "i = ",
-          Field(ERED.RE, 5, 1), '+', Field(ERED.IM, 5, 1), 'i');
+          Field(Y.RE, 3, 1), '+', Field(Y.IM, 3, 1),
+          "i = ", Field(ERED.RE, 5, 1), '+', Field(ERED.IM, 5, 1), 'i');
 }
 
 Real RE1, IM1, RE2, IM2;

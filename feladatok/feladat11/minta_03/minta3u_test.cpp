@@ -27,8 +27,7 @@ TEST(Minta3u, ComputesAndWritesTheGeometricMean) {
       // Before SZAMOL the mean is still the 0 that INIT set.
       {4, 9, false, Cp("Az   4.0 és  9.0 mértani közepe:   0.00\r\n"_cp)},
       // A number too wide for its field widens it.
-      {12345, 1, true,
-       Cp("Az 12345.0 és  1.0 mértani közepe: 111.11\r\n"_cp)},
+      {12345, 1, true, Cp("Az 12345.0 és  1.0 mértani közepe: 111.11\r\n"_cp)},
   };
   for (const Case& c : cases) {
     W.Z = 7;

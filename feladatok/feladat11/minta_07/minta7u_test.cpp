@@ -18,8 +18,7 @@ std::string Cp(std::string_view text) { return std::string(text); }
 TEST(Minta7u, TheCallsPointerTypeChoosesSzamol) {
   PBADAT PW1 = New<BADAT>(&BADAT::INIT, 1, 2);
   PADAT PW = PW1;
-  EXPECT_EQ(OutputOf([&] { PW->SZAMOL(); }),
-            Cp("Mértani közép:  1.41\r\n"_cp));
+  EXPECT_EQ(OutputOf([&] { PW->SZAMOL(); }), Cp("Mértani közép:  1.41\r\n"_cp));
   // KIIR shows whichever mean was computed last under the same words.
   EXPECT_EQ(OutputOf([&] {
               PW1->SZAMOL();

@@ -103,8 +103,7 @@ void MainBlock() {
           WriteLn("Kérem az adatbázist beolvasni!"_cp);
         }
         break;
-      default:
-        break;
+      default: break;
     }
     WriteLn();
     WriteLn("<Enter> ");
