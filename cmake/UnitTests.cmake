@@ -9,6 +9,10 @@ function(add_unit_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;PROGRAMS")
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Death tests end in run-time error reports, whose backtrace walks the
+  # frame chain through the test's own routines, so these keep frame pointers.
+  target_compile_options(${name} PRIVATE
+    -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
   foreach(program ${arg_PROGRAMS})
     string(TOUPPER ${program} macro)
