@@ -11,6 +11,13 @@
 namespace stops {
 namespace {
 
+// The tests write a program's input into a pipe; a program that has already
+// ended (a refused data file) must fail that write, not kill the tests.
+[[maybe_unused]] const bool kPipeSignalIgnored = [] {
+  ::signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
+
 // aruk: two goods typed in; a count of three keeps it waiting for a third.
 const std::string kTwoGoods = "csavar\n5\n120.5\nanya\n12\n3.25\n";
 const std::string kArukTwoLines =
