@@ -23,15 +23,14 @@ namespace rt::soft {
 using Bits = detail::ExtendedBits;
 using U128 = unsigned __int128;
 
-// The conditions an operation raises, as the x87 status word numbers them.
-inline constexpr std::uint8_t kInvalid = 0x01;
-inline constexpr std::uint8_t kDenormal = 0x02;
-inline constexpr std::uint8_t kDivideByZero = 0x04;
-inline constexpr std::uint8_t kOverflow = 0x08;
-inline constexpr std::uint8_t kUnderflow = 0x10;
-inline constexpr std::uint8_t kInexact = 0x20;
-// The conditions the programs stop on.
-inline constexpr std::uint8_t kTrapped = kInvalid | kDivideByZero | kOverflow;
+// The conditions an operation raises.
+using detail::kDenormal;
+using detail::kDivideByZero;
+using detail::kInexact;
+using detail::kInvalid;
+using detail::kOverflow;
+using detail::kTrapped;
+using detail::kUnderflow;
 
 struct Flags {
   std::uint8_t raised = 0;
