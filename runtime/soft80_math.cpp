@@ -1,7 +1,11 @@
 // The logarithm and exponential steps of the software unit. Both are
 // computed with a 128-bit significand, about twice the precision of the
-// result, so that the one final rounding almost always gives the correctly
-// rounded value, as the x87 unit's own steps do.
+// result. The x87 unit's own steps are not correctly rounded in every case:
+// its results differ from the correctly rounded ones now and then when the
+// exact value lies within about a tenth of a unit in the last place of
+// halfway between two 64-bit values. The steps here follow it where it is
+// known how (log2 x is rounded to the unit's inner precision before the
+// multiplication by y) and round correctly otherwise.
 #include <bit>
 #include <utility>
 
