@@ -156,6 +156,36 @@ TEST(ParseReal, RejectedWithPosition) {
   }
 }
 
+// The digits are summed one by one, sum * 10 + digit, each step rounded to
+// 80 bits, and the sum divided by the power of ten of the fraction digits:
+// also where the sum passes 2^64 and the steps start rounding.
+TEST(ParseReal, SumsTheDigitsStepByStep) {
+  const struct {
+    const char* integer;
+    const char* fraction;
+  } cases[] = {
+      {"18446744073709551615", ""},   // 2^64 - 1
+      {"18446744073709551616", ""},   // 2^64
+      {"1844674407370955161", "7"},   // 2^64 + 1 across the point
+      {"99999999999999999999", "9"},  // beyond 2^64 before the point
+      {"123456789012345678", "901234567890123"},
+      {"0", "000000000000000000000012345678901234567891"},
+      {"36893488147419103235", "25"},  // 2^65 + 3: steps that round
+  };
+  for (const auto& c : cases) {
+    Extended sum = 0;
+    for (const char* d = c.integer; *d != '\0'; ++d)
+      sum = sum * 10 + (*d - '0');
+    Extended power = 1;
+    for (const char* d = c.fraction; *d != '\0'; ++d) {
+      sum = sum * 10 + (*d - '0');
+      power = power * 10;
+    }
+    const std::string text = std::string(c.integer) + "." + c.fraction;
+    EXPECT_TRUE(SameReal(ParseReal(text).value, sum / power)) << text;
+  }
+}
+
 // The power of ten is built by repeated multiplication and the sum divided
 // by it, so the result is not always the 80-bit value nearest the decimal.
 TEST(ParseReal, ComputesStepByStep) {
