@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -23,9 +22,9 @@ namespace fs = std::filesystem;
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rtfilesXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    std::random_device random;
+    do dir_ = fs::temp_directory_path() / ("rtfiles" + std::to_string(random()));
+    while (!fs::create_directory(dir_));
     old_ = fs::current_path();
     fs::current_path(dir_);
     InOutRes = 0;
@@ -67,7 +66,8 @@ struct OpenCase {
 
 TEST_F(Files, FailuresOfOpening) {
   Put("csak.txt", "x");
-  chmod("csak.txt", 0444);
+  fs::permissions("csak.txt", fs::perms::owner_read | fs::perms::group_read |
+                                  fs::perms::others_read);
   fs::create_directory("mappa");
   const OpenCase cases[] = {
       {"nincs.txt", false, false, 2},

@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "runtime/platform.h"
+
 namespace rt {
 namespace {
 
@@ -244,10 +246,7 @@ TEST(IntegerText, Values) {
 }
 
 // The programs trap invalid operations, division by zero and overflow.
-void TrapFloatingPointFaults() {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-}
+void TrapFloatingPointFaults() { platform::SetFloatingPointMode(); }
 
 // No value, width or decimal count may make the formatter raise a trapped
 // exception.

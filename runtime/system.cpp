@@ -16,6 +16,10 @@ namespace {
 
 std::uintptr_t errorFrame = 0;
 std::uintptr_t errorStackLow = 0;
+// Where the stack of the routine that started the program begins: the
+// backtrace ends below it, whatever startup code of the system called that
+// routine.
+std::uintptr_t entryFrame = 0;
 bool ending = false;
 
 // A console shows at most this many callers; a file or pipe gets the rest.
@@ -26,8 +30,9 @@ void WriteErrorReport() {
   std::uintptr_t callers[kRedirectedCallers];
   const std::size_t max =
       StdOut.flushEachStatement ? kConsoleCallers : kRedirectedCallers;
-  const std::size_t count = WalkFrames(errorFrame, errorStackLow,
-                                       platform::StackTop(), callers, max);
+  const std::uintptr_t top = entryFrame != 0 ? entryFrame : platform::StackTop();
+  const std::size_t count =
+      WalkFrames(errorFrame, errorStackLow, top, callers, max);
   WriteReport(StdOut, ErrorCode, ErrorAddr, callers, count);
 }
 
@@ -45,6 +50,8 @@ std::uint16_t IOResult() {
 }
 
 void StartProgram() {
+  // The canonical frame address: the caller's stack pointer at the call.
+  entryFrame = reinterpret_cast<std::uintptr_t>(__builtin_dwarf_cfa());
   platform::InstallFaultHandler(OnFault);
   platform::SetFloatingPointMode();
   OpenStandardFiles();

@@ -21,8 +21,9 @@ extern bool IOChecking;
 // Returns the pending I/O error and clears it.
 std::uint16_t IOResult();
 
-// Prepares the processor and the standard files before the main block.
-void StartProgram();
+// Prepares the processor and the standard files before the main block. It is
+// called from the program's entry routine, whose frame ends every backtrace.
+[[gnu::noinline]] void StartProgram();
 
 // Ends the program with the exit code: the report of a recorded run-time
 // error goes to StdOut, the standard files are written out, the process ends.

@@ -259,7 +259,9 @@ TEST_F(OutputFile, ItemsAreSkippedWhileAnErrorIsPending) {
 TEST_F(OutputFile, AFailedWriteSetsError101AndEmptiesTheBuffer) {
   WriteString(f_, "text");
   out_.CloseReader();
+#ifdef SIGPIPE
   signal(SIGPIPE, SIG_IGN);
+#endif
   FlushBuffer(f_);
   EXPECT_EQ(InOutRes, 101);
   EXPECT_EQ(f_.pos, 0);
