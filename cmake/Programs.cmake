@@ -23,9 +23,11 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _write_program_list)
 # it from a native build (KURZUS_HOST_TOOLS_DIR) and starts every program
 # through CMAKE_CROSSCOMPILING_EMULATOR. Where the emulator gives a program
 # no terminal of its own, KURZUS_NO_TTY_REASON skips the terminal runs and
-# says why.
+# says why; KURZUS_TRANSCRIPT_SKIPS names single cases a target cannot run.
 set(KURZUS_NO_TTY_REASON "" CACHE STRING
     "Why transcript cases are not run on a terminal; empty to run them")
+set(KURZUS_TRANSCRIPT_SKIPS "" CACHE STRING
+    "Transcript cases the target cannot run: NAME-PART=REASON;...")
 if(CMAKE_CROSSCOMPILING)
   set(KURZUS_HOST_TOOLS_DIR "" CACHE PATH
       "Directory of the transcript runner built for this machine")
@@ -44,6 +46,9 @@ endforeach()
 if(KURZUS_NO_TTY_REASON)
   list(APPEND transcript_target_options --no-tty ${KURZUS_NO_TTY_REASON})
 endif()
+foreach(skip ${KURZUS_TRANSCRIPT_SKIPS})
+  list(APPEND transcript_target_options --skip ${skip})
+endforeach()
 
 # add_transcripts(FILE...): each transcript file becomes one test that runs
 # the built programs it names and compares their dialogue byte for byte.

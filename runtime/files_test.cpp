@@ -31,6 +31,11 @@ class Files : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(old_);
+    // Read-only files cannot be removed everywhere: they are made writable
+    // first.
+    for (const auto& entry : fs::recursive_directory_iterator(dir_))
+      fs::permissions(entry.path(), fs::perms::owner_write,
+                      fs::perm_options::add);
     fs::remove_all(dir_);
     InOutRes = 0;
   }
@@ -156,12 +161,14 @@ TEST_F(Files, ASecondOpenOfAnOpenFileIsRefused) {
   ASSERT_EQ(Take(), 0);
   OpenText(second, FileMode::Output);
   EXPECT_EQ(Take(), 5);
-  EXPECT_EQ(Get("a.txt"), "keep\r\n");  // the refused Rewrite emptied nothing
   File<char> typed;
   AssignTyped(typed, "a.txt");
   OpenTyped(typed, 1, false);
   EXPECT_EQ(Take(), 5);
   CloseText(first);
+  // The refused Rewrite emptied nothing. (Read once the file is free: while
+  // it is open, no other open of it succeeds, not even the test's own.)
+  EXPECT_EQ(Get("a.txt"), "keep\r\n");
   OpenText(second, FileMode::Input);
   EXPECT_EQ(Take(), 0);
   CloseText(second);
@@ -288,7 +295,9 @@ TEST_F(Files, TheEndOfTheProgramKeepsTextOfFilesLeftOpen) {
   WriteString(f, "written before the stop");
   WriteLineEnd(f);
   FlushOpenTextFiles();
-  EXPECT_EQ(Get("open.txt"), "written before the stop\r\n");
+  // Its size shows it written out; its content can be read only once the
+  // program has let go of the file.
+  EXPECT_EQ(fs::file_size("open.txt"), 25u);
   CloseText(f);
   EXPECT_EQ(Get("open.txt"), "written before the stop\r\n");
 }

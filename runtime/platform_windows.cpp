@@ -129,7 +129,15 @@ Fault FaultOf(FaultKind kind, CONTEXT context) {
 // stack has no room left for it.
 alignas(16) char ownStack[128 * 1024];
 
-[[noreturn]] void ReportOnOwnStack(const Fault* fault) {
+[[noreturn]] void ReportException(EXCEPTION_POINTERS* info) {
+  const CONTEXT& context = *info->ContextRecord;
+  Report(FaultOf(KindOf(info->ExceptionRecord->ExceptionCode, context),
+                 context));
+}
+
+// Moves to the own stack at once: even the copy of the context that the
+// report makes would not fit on the overflowed one.
+[[noreturn]] void ReportOnOwnStack(EXCEPTION_POINTERS* info) {
   // The Windows calling convention wants 32 bytes of room for the callee
   // above the return address, and the stack aligned to 16 bytes.
   void* top = ownStack + sizeof ownStack - 32;
@@ -138,15 +146,13 @@ alignas(16) char ownStack[128 * 1024];
       "mov %1, %%rcx\n\t"
       "call *%2"
       :
-      : "r"(top), "r"(fault), "r"(&Report)
+      : "r"(top), "r"(info), "r"(&ReportException)
       : "memory");
   __builtin_unreachable();
 }
 
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info) {
-  const CONTEXT& context = *info->ContextRecord;
-  Report(FaultOf(KindOf(info->ExceptionRecord->ExceptionCode, context),
-                 context));
+  ReportException(info);
 }
 
 // Faults are taken here, before the system looks for handlers, when they
@@ -158,15 +164,11 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info) {
 // then to the filter.
 LONG WINAPI OnFirstChanceException(EXCEPTION_POINTERS* info) {
   const DWORD code = info->ExceptionRecord->ExceptionCode;
+  if (code == EXCEPTION_STACK_OVERFLOW) ReportOnOwnStack(info);
   const CONTEXT& context = *info->ContextRecord;
-  const FaultKind kind = KindOf(code, context);
-  if (kind == FaultKind::Other ||
-      (kind != FaultKind::StackOverflow && !IsProgramCode(context.Rip)))
+  if (KindOf(code, context) == FaultKind::Other || !IsProgramCode(context.Rip))
     return EXCEPTION_CONTINUE_SEARCH;
-  if (kind != FaultKind::StackOverflow) Report(FaultOf(kind, context));
-  static Fault fault;
-  fault = FaultOf(kind, context);
-  ReportOnOwnStack(&fault);
+  ReportException(info);
 }
 
 // Ctrl+C and Ctrl+Break arrive on a thread of their own. The main thread is
@@ -181,6 +183,16 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
       ::GetThreadContext(mainThread, &context))
     fault = FaultOf(FaultKind::ConsoleInterrupt, context);
   Report(fault);
+}
+
+// A file with the read-only attribute is never opened for writing. The
+// system refuses that itself, except to a privileged user of a file system
+// it emulates (Wine run by the superuser): the check stops that one too.
+bool ReadOnlyFile(const char* name) {
+  const DWORD attributes = ::GetFileAttributesA(name);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_READONLY) &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
@@ -225,6 +237,7 @@ IoResult Write(Handle handle, const void* buffer, std::size_t size) {
 }
 
 OpenResult Open(const char* name, Access access, Creation creation) {
+  if (access != Access::Read && ReadOnlyFile(name)) return {kNoHandle, 5};
   const DWORD rights = access == Access::Read    ? GENERIC_READ
                        : access == Access::Write ? GENERIC_WRITE
                                                  : GENERIC_READ | GENERIC_WRITE;

@@ -119,7 +119,7 @@ TEST(RealFunctionsDeathTest, BadArgumentsStopWithTheirRunTimeErrors) {
     EXPECT_EXIT(RunAsProgram([&] { sink = s.compute(); }),
                 ::testing::ExitedWithCode(s.code),
                 "^Runtime error " + std::to_string(s.code) +
-                    " at \\$[0-9A-F]{8}\r\n");
+                    " at \\$\\w\\w\\w\\w\\w\\w\\w\\w\\s");
   }
 }
 

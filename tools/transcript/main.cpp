@@ -32,16 +32,26 @@ constexpr const char* kUsage =
     "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING]\n"
     "                  [--timeout SECONDS] [--suffix SUFFIX]\n"
     "                  [--emulator WORD]... [--no-tty REASON]\n"
+    "                  [--skip NAME-SUBSTRING=REASON]...\n"
     "  --suffix    appended to program names (\".exe\")\n"
     "  --emulator  one word of the command that starts each program (repeat\n"
     "              for each word); the program's path follows the last one\n"
-    "  --no-tty    skips the terminal runs, giving the reason\n";
+    "  --no-tty    skips the terminal runs, giving the reason\n"
+    "  --skip      skips the cases whose names hold the text, giving the "
+    "reason\n";
+
+// Cases that a target cannot run, and why.
+struct Skip {
+  std::string name_part;
+  std::string reason;
+};
 
 struct Options {
   transcript::Target target;
   std::vector<std::string> files;
   std::string only;
   std::string no_tty;  // why terminal runs are skipped; empty to run them
+  std::vector<Skip> skips;
   std::chrono::milliseconds timeout{10000};
 };
 
@@ -55,6 +65,13 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.target.suffix = argv[++i];
     } else if (arg == "--emulator" && has_value) {
       o.target.emulator.emplace_back(argv[++i]);
+    } else if (arg == "--skip" && has_value) {
+      const std::string_view value = argv[++i];
+      const std::size_t eq = value.find('=');
+      if (eq == 0 || eq == std::string_view::npos || eq + 1 == value.size())
+        return false;
+      o.skips.push_back({std::string(value.substr(0, eq)),
+                         std::string(value.substr(eq + 1))});
     } else if (arg == "--no-tty" && has_value) {
       o.no_tty = argv[++i];
       if (o.no_tty.empty()) return false;
@@ -72,6 +89,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   return !o.target.bin_dir.empty() && !o.files.empty();
+}
+
+const Skip* SkipFor(const Options& o, const std::string& case_name) {
+  for (const Skip& s : o.skips)
+    if (case_name.find(s.name_part) != std::string::npos) return &s;
+  return nullptr;
 }
 
 }  // namespace
@@ -100,6 +123,11 @@ int main(int argc, char** argv) {
         skipped += static_cast<int>(c.modes.size());
         std::cout << "skip  " << c.name
                   << "  (a heap limit does not bind a sanitizer build)\n";
+        continue;
+      }
+      if (const Skip* s = SkipFor(options, c.name)) {
+        skipped += static_cast<int>(c.modes.size());
+        std::cout << "skip  " << c.name << "  (" << s->reason << ")\n";
         continue;
       }
       // The limit would bind the emulator, not the program it runs.
