@@ -36,6 +36,11 @@ if(CMAKE_CROSSCOMPILING)
                         "directory of a native build holding 'transcript'")
   endif()
   set(transcript_command ${KURZUS_HOST_TOOLS_DIR}/transcript)
+  if(NOT EXISTS ${transcript_command})
+    message(FATAL_ERROR "${transcript_command} is missing: build the native "
+            "tools first (cmake --preset default && cmake --build --preset "
+            "default --target transcript)")
+  endif()
 else()
   set(transcript_command transcript)
 endif()
