@@ -118,6 +118,10 @@ Fault FaultOf(FaultKind kind, CONTEXT context) {
 }
 
 [[noreturn]] void Report(const Fault& fault) {
+  // A fault while a fault is being reported ends the process at once.
+  static bool reporting = false;
+  if (reporting) ExitProcess(255);
+  reporting = true;
   // The handler may find the x87 unit still holding the exception that
   // brought it here; the program's settings start it afresh.
   SetFloatingPointMode();
