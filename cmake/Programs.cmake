@@ -3,10 +3,14 @@
 # program's code must sit below 4 GiB (no PIE) and every routine must keep
 # its frame pointer. Programs are built without optimisation so that every
 # routine keeps its own frame and the backtrace shows the real call chain.
+# (A Windows image gets its fixed low base from cmake/Windows.cmake.)
 add_library(program_options INTERFACE)
 target_compile_options(program_options INTERFACE
-  -O0 -fno-pie -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
-target_link_options(program_options INTERFACE -no-pie)
+  -O0 -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
+if(NOT WIN32)
+  target_compile_options(program_options INTERFACE -fno-pie)
+  target_link_options(program_options INTERFACE -no-pie)
+endif()
 
 # Programs are linked statically (at the same fixed addresses): they start
 # without loading shared libraries and take less memory. The sanitizer build
@@ -43,7 +47,13 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _write_program_list)
 # executable as a section of its own, which leaves the code where it is.
 # The section's name is the one the runtime looks for (kLineTableSection in
 # runtime/linetable.h).
+# The table is read from ELF debugging information by a tool of the build
+# machine; a cross build for Windows makes none, and its reports keep the
+# plain addresses.
 function(add_line_table name)
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND linetable $<TARGET_FILE:${name}> ${table}
@@ -57,13 +67,54 @@ function(add_line_table name)
                LINK_DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/linetable)
 endfunction()
 
+# The transcript runner is a tool of the build machine. A cross build takes
+# it from a native build (KURZUS_HOST_TOOLS_DIR) and starts every program
+# through CMAKE_CROSSCOMPILING_EMULATOR. Where the emulator gives a program
+# no terminal of its own, KURZUS_NO_TTY_REASON skips the terminal runs and
+# says why; KURZUS_TRANSCRIPT_SKIPS names single cases a target cannot run.
+set(KURZUS_NO_TTY_REASON "" CACHE STRING
+    "Why transcript cases are not run on a terminal; empty to run them")
+set(KURZUS_TRANSCRIPT_SKIPS "" CACHE STRING
+    "Transcript cases the target cannot run: NAME-PART=REASON;...")
+if(CMAKE_CROSSCOMPILING)
+  set(KURZUS_HOST_TOOLS_DIR "" CACHE PATH
+      "Directory of the transcript runner built for this machine")
+  if(NOT KURZUS_HOST_TOOLS_DIR)
+    message(FATAL_ERROR "A cross build needs KURZUS_HOST_TOOLS_DIR: the bin "
+                        "directory of a native build holding 'transcript'")
+  endif()
+  set(transcript_command ${KURZUS_HOST_TOOLS_DIR}/transcript)
+  if(NOT EXISTS ${transcript_command})
+    message(FATAL_ERROR "${transcript_command} is missing: build the native "
+            "tools first (cmake --preset default && cmake --build --preset "
+            "default --target transcript)")
+  endif()
+else()
+  set(transcript_command transcript)
+endif()
+# The suffix travels in the option's own word, so that an empty one (no
+# suffix) cannot vanish from the command and leave the option to take the
+# next word.
+set(transcript_target_options --suffix=${CMAKE_EXECUTABLE_SUFFIX})
+foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
+  list(APPEND transcript_target_options --emulator ${word})
+endforeach()
+if(KURZUS_NO_TTY_REASON)
+  list(APPEND transcript_target_options --no-tty ${KURZUS_NO_TTY_REASON})
+endif()
+foreach(skip ${KURZUS_TRANSCRIPT_SKIPS})
+  list(APPEND transcript_target_options --skip ${skip})
+endforeach()
+
 # add_transcripts(FILE...): each transcript file becomes one test that runs
 # the built programs it names and compares their dialogue byte for byte.
 function(add_transcripts)
   foreach(file ${ARGN})
     get_filename_component(stem ${file} NAME_WE)
     add_test(NAME transcript.${stem}
-             COMMAND transcript --bin-dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+             COMMAND ${transcript_command}
+                     --bin-dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+                     ${transcript_target_options}
                      ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
 endfunction()

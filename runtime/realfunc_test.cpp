@@ -1,7 +1,15 @@
 #include "runtime/realfunc.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -80,7 +88,11 @@ TEST(RealFunctions, PrintedResults) {
 // goes to standard output, is sent to standard error for the check.
 template <class Body>
 void RunAsProgram(Body body) {
+#ifdef _WIN32
+  SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+#else
   dup2(2, 1);
+#endif
   StartProgram();
   body();
   Halt(0);
@@ -113,7 +125,7 @@ TEST(RealFunctionsDeathTest, BadArgumentsStopWithTheirRunTimeErrors) {
     EXPECT_EXIT(RunAsProgram([&] { sink = s.compute(); }),
                 ::testing::ExitedWithCode(s.code),
                 "^Runtime error " + std::to_string(s.code) +
-                    " at \\$[0-9A-F]{8}\r\n");
+                    " at \\$\\w\\w\\w\\w\\w\\w\\w\\w\\s");
   }
 }
 

@@ -112,8 +112,7 @@ Verdict Judge(const Case& c, Mode mode, const RunResult& result,
   return v;
 }
 
-Outcome RunInFreshDirectory(const Case& c, Mode mode,
-                            const std::string& bin_dir,
+Outcome RunInFreshDirectory(const Case& c, Mode mode, const Target& target,
                             std::chrono::milliseconds timeout) {
   Outcome outcome;
   std::string dir_template =
@@ -136,7 +135,9 @@ Outcome RunInFreshDirectory(const Case& c, Mode mode,
   }
   if (outcome.setup_error.empty()) {
     RunRequest request;
-    request.program = (fs::absolute(bin_dir) / c.program).string();
+    request.program =
+        (fs::absolute(target.bin_dir) / (c.program + target.suffix)).string();
+    request.emulator = target.emulator;
     request.work_dir = dir.string();
     request.input = c.input;
     request.mode = mode;
@@ -155,9 +156,9 @@ Outcome RunInFreshDirectory(const Case& c, Mode mode,
   return outcome;
 }
 
-Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
+Verdict RunCase(const Case& c, Mode mode, const Target& target,
                 std::chrono::milliseconds timeout) {
-  const Outcome o = RunInFreshDirectory(c, mode, bin_dir, timeout);
+  const Outcome o = RunInFreshDirectory(c, mode, target, timeout);
   if (!o.setup_error.empty()) return Verdict{false, kIndent + o.setup_error + '\n'};
   return Judge(c, mode, o.result, o.files);
 }

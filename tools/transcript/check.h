@@ -28,6 +28,15 @@ struct Verdict {
 Verdict Judge(const Case& c, Mode mode, const RunResult& result,
               const std::vector<FileState>& files);
 
+// Where the programs are and how they are started.
+struct Target {
+  std::string bin_dir;
+  std::string suffix;  // appended to each program name, such as ".exe"
+  // The command that starts programs built for another system; empty when
+  // they run here directly.
+  std::vector<std::string> emulator;
+};
+
 // What a case's run left: the program's result and the state of the case's
 // "after" and "after-missing" files, or why the run could not be made.
 struct Outcome {
@@ -38,12 +47,11 @@ struct Outcome {
 
 // Runs the case in a fresh temporary working directory that holds the
 // case's files; the directory is removed afterwards.
-Outcome RunInFreshDirectory(const Case& c, Mode mode,
-                            const std::string& bin_dir,
+Outcome RunInFreshDirectory(const Case& c, Mode mode, const Target& target,
                             std::chrono::milliseconds timeout);
 
 // Runs the case as RunInFreshDirectory does, then judges it.
-Verdict RunCase(const Case& c, Mode mode, const std::string& bin_dir,
+Verdict RunCase(const Case& c, Mode mode, const Target& target,
                 std::chrono::milliseconds timeout);
 
 // The number of address lines (the error address and each caller) of the

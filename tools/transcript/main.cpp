@@ -30,15 +30,32 @@ constexpr bool kHeapLimitsBind = true;
 #endif
 
 constexpr const char* kUsage =
-    "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING] "
-    "[--timeout SECONDS] [--print-actual]\n"
+    "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING]\n"
+    "                  [--timeout SECONDS] [--print-actual] [--suffix=SUFFIX]\n"
+    "                  [--emulator WORD]... [--no-tty REASON]\n"
+    "                  [--skip NAME-SUBSTRING=REASON]...\n"
     "  --print-actual  run the cases and print their output, exit code and\n"
-    "                  files in the transcript notation instead of checking\n";
+    "                  files in the transcript notation instead of checking\n"
+    "  --suffix=SUFFIX appended to program names (\".exe\"); one word with its\n"
+    "                  value, so that an empty suffix takes no other word\n"
+    "  --emulator  one word of the command that starts each program (repeat\n"
+    "              for each word); the program's path follows the last one\n"
+    "  --no-tty    skips the terminal runs, giving the reason\n"
+    "  --skip      skips the cases whose names hold the text, giving the "
+    "reason\n";
+
+// Cases that a target cannot run, and why.
+struct Skip {
+  std::string name_part;
+  std::string reason;
+};
 
 struct Options {
-  std::string bin_dir;
+  transcript::Target target;
   std::vector<std::string> files;
   std::string only;
+  std::string no_tty;  // why terminal runs are skipped; empty to run them
+  std::vector<Skip> skips;
   std::chrono::milliseconds timeout{10000};
   bool print_actual = false;
 };
@@ -48,7 +65,21 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--bin-dir" && has_value) {
-      o.bin_dir = argv[++i];
+      o.target.bin_dir = argv[++i];
+    } else if (arg.starts_with("--suffix=")) {
+      o.target.suffix = arg.substr(std::string_view("--suffix=").size());
+    } else if (arg == "--emulator" && has_value) {
+      o.target.emulator.emplace_back(argv[++i]);
+    } else if (arg == "--skip" && has_value) {
+      const std::string_view value = argv[++i];
+      const std::size_t eq = value.find('=');
+      if (eq == 0 || eq == std::string_view::npos || eq + 1 == value.size())
+        return false;
+      o.skips.push_back({std::string(value.substr(0, eq)),
+                         std::string(value.substr(eq + 1))});
+    } else if (arg == "--no-tty" && has_value) {
+      o.no_tty = argv[++i];
+      if (o.no_tty.empty()) return false;
     } else if (arg == "--only" && has_value) {
       o.only = argv[++i];
     } else if (arg == "--timeout" && has_value) {
@@ -64,7 +95,13 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.files.emplace_back(arg);
     }
   }
-  return !o.bin_dir.empty() && !o.files.empty();
+  return !o.target.bin_dir.empty() && !o.files.empty();
+}
+
+const Skip* SkipFor(const Options& o, const std::string& case_name) {
+  for (const Skip& s : o.skips)
+    if (case_name.find(s.name_part) != std::string::npos) return &s;
+  return nullptr;
 }
 
 // Prints every selected case as its runs actually came out.
@@ -77,7 +114,7 @@ int PrintActual(const std::vector<std::vector<transcript::Case>>& files,
       std::vector<std::pair<transcript::Mode, transcript::Outcome>> runs;
       for (transcript::Mode mode : c.modes)
         runs.emplace_back(mode, transcript::RunInFreshDirectory(
-                                    c, mode, options.bin_dir, options.timeout));
+                                    c, mode, options.target, options.timeout));
       std::cout << (printed++ > 0 ? "\n" : "") << transcript::RecordCase(c, runs);
     }
   }
@@ -118,11 +155,29 @@ int main(int argc, char** argv) {
                   << "  (a heap limit does not bind a sanitizer build)\n";
         continue;
       }
+      if (const Skip* s = SkipFor(options, c.name)) {
+        skipped += static_cast<int>(c.modes.size());
+        std::cout << "skip  " << c.name << "  (" << s->reason << ")\n";
+        continue;
+      }
+      // The limit would bind the emulator, not the program it runs.
+      if (c.heap_limit > 0 && !options.target.emulator.empty()) {
+        skipped += static_cast<int>(c.modes.size());
+        std::cout << "skip  " << c.name
+                  << "  (a heap limit does not bind a program under an "
+                     "emulator)\n";
+        continue;
+      }
       for (transcript::Mode mode : c.modes) {
-        const transcript::Verdict v = transcript::RunCase(
-            c, mode, options.bin_dir, options.timeout);
         const std::string label =
             c.name + " [" + transcript::ModeName(mode) + "]";
+        if (mode == transcript::Mode::kTty && !options.no_tty.empty()) {
+          ++skipped;
+          std::cout << "skip  " << label << "  (" << options.no_tty << ")\n";
+          continue;
+        }
+        const transcript::Verdict v = transcript::RunCase(
+            c, mode, options.target, options.timeout);
         if (v.passed) {
           ++passed;
           std::cout << "ok    " << label << '\n';

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -129,6 +131,24 @@ void Drain(int fd, std::string& into) {
   }
 }
 
+// The executable to start for a command name: as given when it holds a
+// slash (made absolute, as the program starts in another directory), else
+// the first match on the search path.
+std::string FindCommand(const std::string& name, const char* path) {
+  if (name.find('/') != std::string::npos)
+    return std::filesystem::absolute(name).string();
+  if (path == nullptr) return name;
+  std::string_view dirs = path;
+  while (true) {
+    const std::size_t colon = dirs.find(':');
+    const std::string dir(dirs.substr(0, colon));
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return name;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
 }  // namespace
 
 RunResult RunProgram(const RunRequest& request) {
@@ -156,9 +176,15 @@ RunResult RunProgram(const RunRequest& request) {
 
   // Everything the child needs is made before fork: after it, the child
   // only makes system calls.
-  std::vector<char*> argv = {const_cast<char*>(request.program.c_str()),
-                             nullptr};
   const char* path = std::getenv("PATH");
+  std::vector<std::string> command = request.emulator;
+  command.push_back(request.program);
+  // The program's environment is given, so the start looks nothing up in
+  // PATH: the emulator's path is found here.
+  command.front() = FindCommand(command.front(), path);
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   std::string path_var =
       std::string("PATH=") + (path ? path : "/usr/local/bin:/usr/bin:/bin");
   std::vector<char*> envp = {path_var.data(), nullptr};
@@ -210,7 +236,7 @@ RunResult RunProgram(const RunRequest& request) {
       case kHeapLimitStep:
         result.start_error = Errno("cannot limit the heap");
         break;
-      default: result.start_error = Errno("cannot start " + request.program);
+      default: result.start_error = Errno("cannot start " + command.front());
     }
     return result;
   }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "tools/transcript/casefile.h"
 
@@ -11,6 +12,10 @@ namespace transcript {
 
 struct RunRequest {
   std::string program;   // path of the executable
+  // A command that starts programs built for another system (an emulator
+  // or launcher); the program's path is its last argument. Empty: the
+  // program is started directly.
+  std::vector<std::string> emulator;
   std::string work_dir;  // the program's current directory
   std::string input;     // bytes for its standard input
   Mode mode = Mode::kPipe;

@@ -127,5 +127,29 @@ TEST(Runner, ReportsAProgramThatCannotStart) {
             "cannot start /nonexistent/program: No such file or directory");
 }
 
+// The emulator's words come first, found on the search path, and the
+// program's path is the last argument; the program's dialogue and exit code
+// come through unchanged.
+TEST(Runner, StartsTheProgramThroughAnEmulator) {
+  RunRequest r;
+  r.program = TRANSCRIPT_ECHO;
+  r.emulator = {"sh", "-c", "printf 'launched '; exec \"$1\"", "sh"};
+  r.work_dir = std::filesystem::temp_directory_path().string();
+  r.input = "say a\nexit 7\n";
+  const RunResult result = RunProgram(r);
+  EXPECT_EQ(result.start_error, "");
+  EXPECT_EQ(result.output, "launched Parancs> a\r\nParancs> ");
+  EXPECT_EQ(result.exit_code, 7);
+}
+
+TEST(Runner, ReportsAnEmulatorThatCannotStart) {
+  RunRequest r;
+  r.program = TRANSCRIPT_ECHO;
+  r.emulator = {"no-such-emulator-here"};
+  r.work_dir = std::filesystem::temp_directory_path().string();
+  EXPECT_EQ(RunProgram(r).start_error,
+            "cannot start no-such-emulator-here: No such file or directory");
+}
+
 }  // namespace
 }  // namespace transcript
