@@ -50,6 +50,9 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _write_program_list)
 # The table is read from ELF debugging information by a tool of the build
 # machine; a cross build for Windows makes none, and its reports keep the
 # plain addresses.
+# GNU objcopy is used whatever the compiler: the LLVM one (Clang's
+# CMAKE_OBJCOPY) refuses the relocation section of a static executable.
+find_program(KURZUS_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY})
 function(add_line_table name)
   if(CMAKE_CROSSCOMPILING)
     return()
@@ -57,7 +60,7 @@ function(add_line_table name)
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND linetable $<TARGET_FILE:${name}> ${table}
-    COMMAND ${CMAKE_OBJCOPY} --add-section .rt_lines=${table}
+    COMMAND ${KURZUS_OBJCOPY} --add-section .rt_lines=${table}
             $<TARGET_FILE:${name}>
     COMMENT "Adding the line table to ${name}"
     VERBATIM)
