@@ -3,10 +3,14 @@
 # program's code must sit below 4 GiB (no PIE) and every routine must keep
 # its frame pointer. Programs are built without optimisation so that every
 # routine keeps its own frame and the backtrace shows the real call chain.
+# (A Windows image gets its fixed low base from cmake/Windows.cmake.)
 add_library(program_options INTERFACE)
 target_compile_options(program_options INTERFACE
-  -O0 -fno-pie -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
-target_link_options(program_options INTERFACE -no-pie)
+  -O0 -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
+if(NOT WIN32)
+  target_compile_options(program_options INTERFACE -fno-pie)
+  target_link_options(program_options INTERFACE -no-pie)
+endif()
 
 # Programs are linked statically (at the same fixed addresses): they start
 # without loading shared libraries and take less memory. The sanitizer build
@@ -54,8 +58,12 @@ endif()
 # runtime/linetable.h).
 # linetable is a tool of the build machine: a cross build takes it from the
 # host tools (cmake/HostTools.cmake) and adds the section with the cross
-# toolchain's objcopy.
+# toolchain's objcopy. A Windows program has no ELF debugging information
+# to read the table from, and its reports keep the plain addresses.
 function(add_line_table name)
+  if(WIN32)
+    return()
+  endif()
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)
   if(CMAKE_CROSSCOMPILING)
     set(linetable ${KURZUS_HOST_TOOLS_DIR}/linetable)
@@ -81,9 +89,11 @@ endfunction()
 # it from a native build (KURZUS_HOST_TOOLS_DIR) and starts every program
 # through CMAKE_CROSSCOMPILING_EMULATOR. Where the emulator gives a program
 # no terminal of its own, KURZUS_NO_TTY_REASON skips the terminal runs and
-# says why.
+# says why; KURZUS_TRANSCRIPT_SKIPS names single cases a target cannot run.
 set(KURZUS_NO_TTY_REASON "" CACHE STRING
     "Why transcript cases are not run on a terminal; empty to run them")
+set(KURZUS_TRANSCRIPT_SKIPS "" CACHE STRING
+    "Transcript cases the target cannot run: NAME-PART=REASON;...")
 if(CMAKE_CROSSCOMPILING)
   set(KURZUS_HOST_TOOLS_DIR "" CACHE PATH
       "Directory of the transcript runner built for this machine")
@@ -95,18 +105,19 @@ if(CMAKE_CROSSCOMPILING)
 else()
   set(transcript_command transcript)
 endif()
-# An empty suffix would vanish from the command and leave --suffix taking
-# the next word, so it is passed only when there is one.
-set(transcript_target_options "")
-if(CMAKE_EXECUTABLE_SUFFIX)
-  list(APPEND transcript_target_options --suffix ${CMAKE_EXECUTABLE_SUFFIX})
-endif()
+# The suffix travels in the option's own word, so that an empty one (no
+# suffix) cannot vanish from the command and leave the option to take the
+# next word.
+set(transcript_target_options --suffix=${CMAKE_EXECUTABLE_SUFFIX})
 foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
   list(APPEND transcript_target_options --emulator ${word})
 endforeach()
 if(KURZUS_NO_TTY_REASON)
   list(APPEND transcript_target_options --no-tty ${KURZUS_NO_TTY_REASON})
 endif()
+foreach(skip ${KURZUS_TRANSCRIPT_SKIPS})
+  list(APPEND transcript_target_options --skip ${skip})
+endforeach()
 
 # add_transcripts(FILE...): each transcript file becomes one test that runs
 # the built programs it names and compares their dialogue byte for byte.

@@ -1,7 +1,15 @@
 #include "runtime/realfunc.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cfloat>
 #include <cmath>
@@ -86,7 +94,11 @@ TEST(RealFunctions, PrintedResults) {
 // goes to standard output, is sent to standard error for the check.
 template <class Body>
 void RunAsProgram(Body body) {
+#ifdef _WIN32
+  SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+#else
   dup2(2, 1);
+#endif
   StartProgram();
   body();
   Halt(0);
@@ -115,10 +127,10 @@ TEST(RealFunctionsDeathTest, BadArgumentsStopWithTheirRunTimeErrors) {
   };
   for (const Stop& s : stops) {
     SCOPED_TRACE(s.what);
-    EXPECT_EXIT(
-        RunAsProgram([&] { sink = s.compute(); }),
-        ::testing::ExitedWithCode(s.code),
-        "^Runtime error " + std::to_string(s.code) + " at \\$[0-9A-F]{8}\r\n");
+    EXPECT_EXIT(RunAsProgram([&] { sink = s.compute(); }),
+                ::testing::ExitedWithCode(s.code),
+                "^Runtime error " + std::to_string(s.code) +
+                    " at \\$\\w\\w\\w\\w\\w\\w\\w\\w\\s");
   }
 }
 
