@@ -58,24 +58,37 @@ endif()
 # runtime/linetable.h).
 # linetable is a tool of the build machine: a cross build takes it from the
 # host tools (cmake/HostTools.cmake) and adds the section with the cross
-# toolchain's objcopy. A Windows program has no ELF debugging information
-# to read the table from, and its reports keep the plain addresses.
+# toolchain's objcopy. A Windows executable's debugging information is read
+# from an ELF copy of it, and there the section is loaded with the image,
+# which is where the runtime looks for it. (Its name fits the eight
+# characters of a Windows section name.)
 function(add_line_table name)
-  if(WIN32)
-    return()
-  endif()
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)
   if(CMAKE_CROSSCOMPILING)
     set(linetable ${KURZUS_HOST_TOOLS_DIR}/linetable)
   else()
     set(linetable ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/linetable)
   endif()
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${linetable} $<TARGET_FILE:${name}> ${table}
-    COMMAND ${line_table_objcopy} --add-section .rt_lines=${table}
-            $<TARGET_FILE:${name}>
-    COMMENT "Adding the line table to ${name}"
-    VERBATIM)
+  if(WIN32)
+    set(copy ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${line_table_objcopy} -O elf64-x86-64 $<TARGET_FILE:${name}>
+              ${copy}
+      COMMAND ${linetable} ${copy} ${table}
+      COMMAND ${CMAKE_COMMAND} -DOBJCOPY=${line_table_objcopy}
+              -DOBJDUMP=${CMAKE_OBJDUMP} -DSECTION=.rtlines
+              -DCONTENTS=${table} -DEXECUTABLE=$<TARGET_FILE:${name}>
+              -P ${PROJECT_SOURCE_DIR}/cmake/AddImageSection.cmake
+      COMMENT "Adding the line table to ${name}"
+      VERBATIM)
+  else()
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${linetable} $<TARGET_FILE:${name}> ${table}
+      COMMAND ${line_table_objcopy} --add-section .rtlines=${table}
+              $<TARGET_FILE:${name}>
+      COMMENT "Adding the line table to ${name}"
+      VERBATIM)
+  endif()
   # A new linetable relinks the program, so that its table is made again.
   if(TARGET linetable)
     add_dependencies(${name} linetable)

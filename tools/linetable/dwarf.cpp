@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -24,6 +25,30 @@ struct Symbol {
 };
 using Symbols = std::map<std::uint64_t, Symbol>;
 
+// Symbols converted from a Windows executable carry no sizes: each such
+// routine is taken to reach up to the next symbol.
+void EndUnsizedSymbols(Symbols& symbols) {
+  for (auto it = symbols.begin(); it != symbols.end(); ++it) {
+    const auto next = std::next(it);
+    if (it->second.end == it->first && next != symbols.end())
+      it->second.end = next->first;
+  }
+}
+
+// A routine's symbol. In a copy converted from a Windows executable the
+// file's own local routines (lambdas among them) are untyped symbols in the
+// code section, and section and label names begin with a dot.
+bool IsRoutine(Elf* elf, const GElf_Sym& sym, const char* name) {
+  if (GELF_ST_TYPE(sym.st_info) == STT_FUNC) return true;
+  if (GELF_ST_TYPE(sym.st_info) != STT_NOTYPE || sym.st_size != 0 ||
+      name[0] == '.' || name[0] == '\0')
+    return false;
+  GElf_Shdr section;
+  Elf_Scn* scn = elf_getscn(elf, sym.st_shndx);
+  return scn != nullptr && gelf_getshdr(scn, &section) != nullptr &&
+         (section.sh_flags & SHF_EXECINSTR) != 0;
+}
+
 Symbols ReadSymbols(Elf* elf) {
   Symbols symbols;
   for (Elf_Scn* scn = elf_nextscn(elf, nullptr); scn != nullptr;
@@ -35,14 +60,15 @@ Symbols ReadSymbols(Elf* elf) {
     for (std::size_t i = 0; data != nullptr && i < count; ++i) {
       GElf_Sym sym;
       if (gelf_getsym(data, static_cast<int>(i), &sym) == nullptr ||
-          GELF_ST_TYPE(sym.st_info) != STT_FUNC || sym.st_value == 0)
+          sym.st_value == 0)
         continue;
       const char* name = elf_strptr(elf, sh.sh_link, sym.st_name);
-      if (name != nullptr)
+      if (name != nullptr && IsRoutine(elf, sym, name))
         symbols.try_emplace(sym.st_value, Symbol{sym.st_value + sym.st_size,
                                                  RoutineName(name)});
     }
   }
+  EndUnsizedSymbols(symbols);
   return symbols;
 }
 
