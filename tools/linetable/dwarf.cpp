@@ -25,32 +25,22 @@ struct Symbol {
 };
 using Symbols = std::map<std::uint64_t, Symbol>;
 
-// Symbols converted from a Windows executable carry no sizes: each such
-// routine is taken to reach up to the next symbol.
-void EndUnsizedSymbols(Symbols& symbols) {
-  for (auto it = symbols.begin(); it != symbols.end(); ++it) {
-    const auto next = std::next(it);
-    if (it->second.end == it->first && next != symbols.end())
-      it->second.end = next->first;
-  }
-}
-
-// A routine's symbol. In a copy converted from a Windows executable the
-// file's own local routines (lambdas among them) are untyped symbols in the
-// code section, and section and label names begin with a dot.
-bool IsRoutine(Elf* elf, const GElf_Sym& sym, const char* name) {
-  if (GELF_ST_TYPE(sym.st_info) == STT_FUNC) return true;
-  if (GELF_ST_TYPE(sym.st_info) != STT_NOTYPE || sym.st_size != 0 ||
-      name[0] == '.' || name[0] == '\0')
-    return false;
+// A symbol in a section of code that names no section or label.
+bool IsCodeLabel(Elf* elf, const GElf_Sym& sym, const char* name) {
   GElf_Shdr section;
   Elf_Scn* scn = elf_getscn(elf, sym.st_shndx);
-  return scn != nullptr && gelf_getshdr(scn, &section) != nullptr &&
+  return name[0] != '.' && name[0] != '\0' && scn != nullptr &&
+         gelf_getshdr(scn, &section) != nullptr &&
          (section.sh_flags & SHF_EXECINSTR) != 0;
 }
 
+// Symbols converted from a Windows executable carry no sizes, and there the
+// file's own local routines (lambdas among them) are untyped labels in the
+// code. So when no routine has a size, the untyped labels count as routines
+// too, and each reaches up to the next one.
 Symbols ReadSymbols(Elf* elf) {
-  Symbols symbols;
+  Symbols routines, labels;
+  bool sized = false;
   for (Elf_Scn* scn = elf_nextscn(elf, nullptr); scn != nullptr;
        scn = elf_nextscn(elf, scn)) {
     GElf_Shdr sh;
@@ -59,17 +49,27 @@ Symbols ReadSymbols(Elf* elf) {
     const std::size_t count = sh.sh_entsize ? sh.sh_size / sh.sh_entsize : 0;
     for (std::size_t i = 0; data != nullptr && i < count; ++i) {
       GElf_Sym sym;
+      const char* name = nullptr;
       if (gelf_getsym(data, static_cast<int>(i), &sym) == nullptr ||
-          sym.st_value == 0)
+          sym.st_value == 0 ||
+          (name = elf_strptr(elf, sh.sh_link, sym.st_name)) == nullptr)
         continue;
-      const char* name = elf_strptr(elf, sh.sh_link, sym.st_name);
-      if (name != nullptr && IsRoutine(elf, sym, name))
-        symbols.try_emplace(sym.st_value, Symbol{sym.st_value + sym.st_size,
-                                                 RoutineName(name)});
+      const Symbol symbol{sym.st_value + sym.st_size, RoutineName(name)};
+      if (GELF_ST_TYPE(sym.st_info) == STT_FUNC) {
+        routines.try_emplace(sym.st_value, symbol);
+        sized = sized || sym.st_size != 0;
+      } else if (GELF_ST_TYPE(sym.st_info) == STT_NOTYPE &&
+                 IsCodeLabel(elf, sym, name)) {
+        labels.try_emplace(sym.st_value, symbol);
+      }
     }
   }
-  EndUnsizedSymbols(symbols);
-  return symbols;
+  if (sized) return routines;
+  routines.merge(labels);
+  for (auto it = routines.begin(); it != routines.end(); ++it)
+    if (const auto next = std::next(it); next != routines.end())
+      it->second.end = next->first;
+  return routines;
 }
 
 const Symbol* SymbolAt(const Symbols& symbols, std::uint64_t address) {
