@@ -1,15 +1,6 @@
 #include "runtime/realfunc.h"
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 #include <cfloat>
 #include <cmath>
@@ -19,6 +10,7 @@
 
 #include "runtime/realfmt.h"
 #include "runtime/system.h"
+#include "runtime/system_api.h"
 
 namespace rt {
 namespace {

@@ -1,17 +1,7 @@
 // A test program for the runtime's start, checks and end: it reads a case
 // number and then fails (or ends) in the way that case names.
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <signal.h>
-#include <unistd.h>
-#endif
-
 #include "runtime/rt.h"
+#include "runtime/system_api.h"
 
 using namespace rt;
 

@@ -3,22 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <signal.h>
-#include <unistd.h>
-#endif
 
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "runtime/system.h"
+#include "runtime/system_api.h"
 #include "runtime/textfile.h"
 
 namespace rt::testing {
