@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "runtime/platform.h"
+
 namespace rt {
 namespace {
 
@@ -230,6 +232,7 @@ TEST(ParseReal, LargestAndSmallestExponents) {
   EXPECT_LT(small.value, Bits(0x0000, 0x2673BE4346EBDB61));  // 1.01e-4932
 }
 
+#ifndef _WIN32
 // Out of the compiler's sight, so that the product is formed at run time.
 [[gnu::noinline]] Extended Times10(Extended x) {
   asm volatile("" : "+m"(x));
@@ -244,7 +247,9 @@ bool StoppedByOverflow(int status) {
 }
 
 // Makes sure the traps are really armed, so that the test below means
-// something.
+// something. (On Windows an untrapped fault ends in the system's crash
+// handling instead; the programs' own fault transcripts show the traps
+// armed there.)
 TEST(NumconvDeathTest, TrappedOverflowKillsTheProcess) {
   EXPECT_EXIT(
       {
@@ -254,6 +259,7 @@ TEST(NumconvDeathTest, TrappedOverflowKillsTheProcess) {
       },
       StoppedByOverflow, "");
 }
+#endif
 
 // No text may make the conversions raise a trapped exception.
 TEST(NumconvDeathTest, RaisesNoTrappedExceptions) {
