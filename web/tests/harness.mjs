@@ -73,12 +73,12 @@ export class PageSession {
   // Opens the page (at #NAME when given) and waits for the program list.
   async goto(name = '') {
     await this.page.goto(this.url + (name ? `#${name}` : ''));
-    await this.page.waitForSelector('nav a[data-name]');
+    await this.page.waitForFunction(() => window.kurzus?.ready);
   }
 
   async reload() {
     await this.page.reload();
-    await this.page.waitForSelector('nav a[data-name]');
+    await this.page.waitForFunction(() => window.kurzus?.ready);
   }
 
   // The terminal's lines (scrollback included, a wrapped line joined again),

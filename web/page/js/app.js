@@ -173,7 +173,7 @@ async function main() {
   window.addEventListener('unhandledrejection', (e) => run && fault(run.id, e.reason));
   window.addEventListener('error', (e) => run && fault(run.id, e.error ?? e.message));
   // The page's handle for tests and debugging.
-  window.kurzus = { terminal, files };
+  window.kurzus = { terminal, files, ready: true };
   choose();
 }
 
