@@ -13,7 +13,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from '../tools/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const site = process.env.KURZUS_SITE ?? path.join(here, '../../build/web/site');
+export const site = process.env.KURZUS_SITE ?? path.join(here, '../../build/web/site');
 const modules = process.env.KURZUS_NODE_MODULES ?? path.join(here, '../node_modules');
 export const artifacts = process.env.KURZUS_ARTIFACTS ?? path.join(os.tmpdir(), 'kurzus-web-artifacts');
 const puppeteer = createRequire(path.join(modules, 'x.js'))('puppeteer-core');

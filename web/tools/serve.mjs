@@ -57,6 +57,15 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     process.exit(2);
   }
   const host = option('--host', '127.0.0.1');
-  const server = await serve(root, { port: Number(option('--port', 8000)), host });
+  const first = Number(option('--port', 8000));
+  // A port in use is no reason to give up: the next free one of a few serves.
+  let server;
+  for (let port = first; !server; port++) {
+    try {
+      server = await serve(root, { port, host });
+    } catch (e) {
+      if (e.code !== 'EADDRINUSE' || port >= first + 20) throw e;
+    }
+  }
   console.log(`The course page is at http://${host}:${server.address().port}/  (Ctrl+C stops the server)`);
 }

@@ -102,8 +102,7 @@ async function startRun(program) {
   if (run) stopRun();
   const id = ++runCount;
   run = { id, program };
-  performance.clearMarks();
-  performance.mark('run-start');
+  performance.clearMarks('first-output');
   let first = true;
   konsole.start();
   setStatus(`Running ${program.name}`);
@@ -127,7 +126,11 @@ async function startRun(program) {
         },
         files: folder,
         onExit: ({ exitCode, files: after }) => {
-          if (!live()) return;
+          // A run left for another one still keeps the files it wrote.
+          if (!live()) {
+            storage.replaceAll(after).then(() => files.refresh(), console.error);
+            return;
+          }
           storage.replaceAll(after).catch((e) => fault(id, e)).finally(() => {
             if (finish(id, `exit code ${exitCode}`)) setStatus(`Ended with exit code ${exitCode}`);
           });
@@ -146,6 +149,7 @@ function choose() {
     $('program').hidden = true;
     return;
   }
+  performance.clearMarks('program-chosen');
   performance.mark('program-chosen');
   showProgram(program);
   startRun(program);
