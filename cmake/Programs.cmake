@@ -4,15 +4,22 @@
 # its frame pointer. Programs are built without optimisation so that every
 # routine keeps its own frame and the backtrace shows the real call chain.
 add_library(program_options INTERFACE)
+if(EMSCRIPTEN)
+  # WebAssembly has no code addresses or frame pointers to keep: the calls
+  # are recorded by the platform layer (runtime/platform_wasm.cpp).
+  target_compile_options(program_options INTERFACE -O0)
+  include(cmake/Web.cmake)
+else()
 target_compile_options(program_options INTERFACE
   -O0 -fno-pie -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
 target_link_options(program_options INTERFACE -no-pie)
+endif()
 
 # Programs are linked statically (at the same fixed addresses): they start
 # without loading shared libraries and take less memory. The sanitizer build
 # turns this off, as the sanitizers need their shared run-time libraries.
 option(KURZUS_STATIC_PROGRAMS "Link the course programs statically" ON)
-if(KURZUS_STATIC_PROGRAMS)
+if(KURZUS_STATIC_PROGRAMS AND NOT EMSCRIPTEN)
   # Clang calls -no-pie unused next to -static, which implies it.
   target_link_options(program_options INTERFACE -static
     $<$<CXX_COMPILER_ID:Clang>:-Wno-unused-command-line-argument>)
@@ -27,6 +34,9 @@ function(add_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE runtime runtime_main program_options)
   set_property(GLOBAL APPEND PROPERTY KURZUS_PROGRAMS ${name})
+  if(EMSCRIPTEN)
+    web_program(${name})
+  endif()
 endfunction()
 
 function(_write_program_list)
@@ -56,6 +66,9 @@ endif()
 # host tools (cmake/HostTools.cmake) and adds the section with the cross
 # toolchain's objcopy.
 function(add_line_table name)
+  if(EMSCRIPTEN)
+    return()
+  endif()
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)
   if(CMAKE_CROSSCOMPILING)
     set(linetable ${KURZUS_HOST_TOOLS_DIR}/linetable)

@@ -173,6 +173,15 @@ void Free(void* block);
 // Milliseconds since the system started, wrapping at 32 bits.
 std::uint32_t TickCount();
 
+#if defined(__wasm__)
+// WebAssembly keeps return addresses out of the program's reach, so the
+// platform records the active calls itself. This gives those of the caller
+// of the routine that calls it: pc is where that caller is, frame (and sp)
+// the first of the frame records of its callers, laid out as the processor
+// lays them out (the caller's record, then the return address).
+Fault CallerOfCaller();
+#endif
+
 // Ends the process at once with the exit code; nothing else is written out.
 [[noreturn]] void ExitProcess(int code);
 

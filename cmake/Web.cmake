@@ -1,0 +1,47 @@
+# The web build (Emscripten): every course program becomes a WebAssembly
+# module with its JavaScript loader (site/programs/NAME.mjs and NAME.wasm),
+# an ES module whose default export createProgram(options) starts a run in
+# any host (runtime/platform_wasm_host.js describes the host's part), and a
+# command-line launcher bin/NAME that runs it under Node like a native
+# program (web/launcher/).
+set(KURZUS_WEB_PROGRAMS_DIR ${CMAKE_BINARY_DIR}/site/programs)
+
+# The transcript runner finds the launchers in bin/ by their bare names and
+# starts them with the emulator command (Node).
+set(CMAKE_EXECUTABLE_SUFFIX "")
+
+# Console input waits for the host (ASYNCIFY unwinds the program's calls
+# while a promise is pending). The host's data files live in the module's
+# file system; under Node the launcher mounts the current directory there.
+# The heap grows on demand; an allocation that finds no more memory fails
+# instead of aborting, so that the runtime reports it. The shadow stack is
+# larger than the engine's own call stack reaches, so that a runaway
+# recursion exhausts the engine's stack first, which the host reports.
+# The link optimises the module without inlining (Binaryen inlines from -O2
+# on), so that every routine of the program keeps its own call in the
+# backtrace.
+target_link_options(program_options INTERFACE -O1
+  -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createProgram
+  -sENVIRONMENT=web,node -sINVOKE_RUN=0
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=1048576
+  -sALLOW_MEMORY_GROWTH=1 -sABORTING_MALLOC=0 -sTOTAL_STACK=16777216 -sINITIAL_MEMORY=33554432
+  -lnodefs.js
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/runtime/platform_wasm_host.js")
+
+# The shared part of every launcher.
+configure_file(${PROJECT_SOURCE_DIR}/web/launcher/launch.js
+               ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/launch.js COPYONLY)
+
+# web_program(NAME): the module's place and its launcher.
+function(web_program name)
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${KURZUS_WEB_PROGRAMS_DIR}
+    SUFFIX .mjs
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/runtime/platform_wasm_host.js)
+  set(KURZUS_PROGRAM ${name})
+  configure_file(${PROJECT_SOURCE_DIR}/web/launcher/program.in
+                 ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                                  GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+endfunction()
