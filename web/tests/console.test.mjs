@@ -68,8 +68,11 @@ test('Ctrl+Z then Enter ends the input; Enter starts the next run', async () => 
 });
 
 test('Ctrl+D on an empty line ends the input', async () => {
+  await s.type('x');
+  await s.press('Home');
+  await s.control('d');  // deletes the x
   await s.control('d');
-  await s.waitForScreen('end of input after 0 bytes');
+  await s.waitForScreen('Line:\nend of input after 0 bytes');
   assert.equal(await s.waitForEnd(), 'Ended with exit code 0');
   await runAgain();
 });
@@ -79,7 +82,7 @@ test('Ctrl+C answers the waiting read with null and the program stops', async ()
   await s.control('c');
   await s.waitForScreen('Runtime error 217');
   assert.equal(await s.waitForEnd(), 'Ended with exit code 217');
-  assert.match(await s.screen(), /Line: half a line\^C\r?\nRuntime error 217/);
+  assert.match(await s.screen(), /Line: half a line\^C\n\nRuntime error 217/);
   await s.screenshot('console-ctrl-c');
   await runAgain();
 });

@@ -26,10 +26,12 @@ test('cplxrec with the example input shows the example on the terminal', async (
   await s.screenshot('cplxrec');
   assert.equal(await s.screen(), [
     '',
-    '1. komplex szám valós része   :1',
+    '1. komplex szám valós része   : 1',
     '                képzetes része: 2',
-    '2. komplex szám valós része   :3',
+    '',
+    '2. komplex szám valós része   : 3',
     '                képzetes része: 4',
+    '',
     'Műveletek',
     'Az összeadás eredménye:',
     '(   1.0+   2.0i) +(   3.0+   4.0i) = (   4.0+   6.0i)',
@@ -66,8 +68,7 @@ test('Ctrl+C stops a program waiting for input with run-time error 217', async (
   await s.control('c');
   assert.equal(await s.waitForEnd(), 'Ended with exit code 217');
   const text = await s.screen();
-  assert.match(text, /valós része {3}:12\^C\n/);
-  assert.match(text, /Runtime error 217 at [0-9A-F]{8}\n/);
+  assert.match(text, /valós része {3}: 12\^C\nRuntime error 217 at \$[0-9A-F]{8}\n( {2}\$[0-9A-F]{8}\n)+/);
   await s.screenshot('ctrl-c');
 });
 

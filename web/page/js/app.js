@@ -6,6 +6,22 @@ import * as storage from './storage.js';
 
 const $ = (id) => document.getElementById(id);
 
+function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const script = Object.assign(document.createElement('script'), { src });
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${src} could not be loaded`));
+    document.head.append(script);
+  });
+}
+
+// The terminal and the highlighter load while the program list is shown.
+window.Prism = { manual: true };
+const terminalLoaded = loadScript('vendor/xterm.js');
+const highlighterLoaded = loadScript('vendor/prism.js')
+  .then(() => loadScript('vendor/prism-c.js'))
+  .then(() => loadScript('vendor/prism-cpp.js'));
+
 let manifest;
 let current = null;        // the chosen program's manifest entry
 let run = null;            // the run in progress: { id, program }
@@ -46,7 +62,8 @@ async function showSource(program, file) {
     const text = await response.text();
     if (current !== program) return;
     code.textContent = text;
-    if (window.Prism) window.Prism.highlightElement(code);
+    await highlighterLoaded.catch(() => {});  // unhighlighted, if need be
+    if (current === program && window.Prism?.languages.cpp) window.Prism.highlightElement(code);
   } catch (e) {
     code.textContent = `The source ${file} could not be loaded: ${e.message}`;
   }
@@ -160,6 +177,7 @@ async function main() {
   manifest = await response.json();
   showList();
   performance.mark('list-ready');
+  await terminalLoaded;
   terminal = new window.Terminal({
     cols: 80, rows: 25, scrollback: 2000, convertEol: false, cursorBlink: true,
     fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace', fontSize: 14,

@@ -3,8 +3,9 @@
 // program whole lines (ending in CR LF) only when Enter is pressed.
 //
 // Keys: Left, Right, Home, End, Backspace, Delete edit the line; Up and Down
-// bring back the lines typed earlier in the run; Ctrl+C stops the program;
-// Ctrl+D on an empty line, or a line with Ctrl+Z, is the end of input.
+// bring back the lines typed earlier in the run; Ctrl+C stops the program
+// (it shows ^C and drops the lines typed ahead); Ctrl+D on an empty line, or
+// Enter on a line with Ctrl+Z, is the end of input.
 import { byteOfChar, decode, encode } from './cp852.js';
 
 const CTRL_C = '\x03';
@@ -162,7 +163,12 @@ export class Console {
     if (ch === '\n') return;  // a pasted CR LF is one Enter
     if (ch === CTRL_C) return this.interrupt();
     if (ch === CTRL_D) {
-      if (this.line.chars.length === 0) this.#endOfInput('');
+      // On an empty line the end of input; otherwise it deletes as Delete does.
+      if (this.line.chars.length > 0) return this.#key('\x1b[3~');
+      this.term.write('\r\n');
+      this.column = 0;
+      this.#anchor();
+      this.#endOfInput('');
       return;
     }
     if (ch === '\x7f' || ch === '\b') {
@@ -209,9 +215,11 @@ export class Console {
     if (!this.active) return;
     this.#moveTo(this.line.chars.length);
     this.column = nextColumn(this.startColumn, ' '.repeat(this.#cells(this.line.chars.length)), this.term.cols);
-    this.#output('^C');
+    this.#output('^C\r\n');
     this.line = new LineState();
     this.#anchor();
+    // Lines typed ahead are dropped with the program, as a terminal drops them.
+    this.pending = [];
     this.interrupted = true;
     const resolve = this.waiting;
     this.waiting = null;
