@@ -96,3 +96,13 @@ test('a module that fails leaves the terminal usable and the program can run aga
   await s.type('ok\r');
   await s.waitForScreen('got 6f 6b 0d 0a');
 });
+
+test('Tab leaves the terminal, so the keyboard alone moves through the page', async () => {
+  await s.page.focus('#terminal textarea');
+  await s.page.keyboard.press('Tab');
+  assert.equal(await s.page.evaluate(() => document.activeElement.closest('#terminal')), null);
+  await s.page.keyboard.down('Shift');
+  await s.page.keyboard.press('Tab');
+  await s.page.keyboard.up('Shift');
+  assert.equal(await s.page.evaluate(() => document.activeElement.closest('#terminal') !== null), true);
+});
