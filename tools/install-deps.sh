@@ -12,7 +12,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
 for command in "$@"; do
   case "$command" in
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
-    web) packages+=(nodejs npm chromium) ;;
+    # Node may come with its own npm (as NodeSource's nodejs does).
+    web) packages+=(nodejs chromium)
+         command -v npm >/dev/null || packages+=(npm) ;;
     *) echo "install-deps.sh: unknown command '$command' (known: aarch64, web)" >&2
        exit 2 ;;
   esac
