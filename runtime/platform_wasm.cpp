@@ -53,6 +53,13 @@ EM_JS(int, kurzus_capture_trap, (), { return kurzusCaptureTrap(); });
 EM_JS(std::uint32_t, kurzus_call, (int index),
       { return kurzusCalls[index] >>> 0; });
 
+// The size of the module's custom section `name` (0 when it has none), and
+// its contents copied to `out`.
+EM_JS(int, kurzus_section_size, (const char* name),
+      { return kurzusSection(UTF8ToString(name)).length; });
+EM_JS(void, kurzus_section_copy, (const char* name, char* out),
+      { HEAPU8.set(kurzusSection(UTF8ToString(name)), out); });
+
 EM_JS(double, kurzus_now, (), { return Date.now(); });
 
 namespace rt::detail::platform {
@@ -314,7 +321,21 @@ FaultKind TakeFloatCondition() { return FaultKind::Other; }
 
 bool IsProgramCode(std::uintptr_t address) { return address != 0; }
 
-std::span<const std::byte> ProgramSection(const char*) { return {}; }
+// The runtime reads one section, the line table: it is fetched once.
+std::span<const std::byte> ProgramSection(const char* name) {
+  static std::string fetched;
+  static std::span<const std::byte> section;
+  if (fetched == name) return section;
+  fetched = name;
+  const int size = kurzus_section_size(name);
+  // The block stays for the rest of the run; under heap exhaustion there
+  // is none, and the report goes without the lines.
+  void* block = size > 0 ? std::malloc(static_cast<std::size_t>(size)) : nullptr;
+  if (block == nullptr) return section = {};
+  kurzus_section_copy(name, static_cast<char*>(block));
+  return section = {static_cast<const std::byte*>(block),
+                    static_cast<std::size_t>(size)};
+}
 
 std::uintptr_t StackTop() {
   return reinterpret_cast<std::uintptr_t>(&records[kMaxRecords + 1]);
