@@ -63,3 +63,10 @@ function(_add_web_line_table name)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS
                ${KURZUS_HOST_TOOLS_DIR}/linetable)
 endfunction()
+
+# The way the page runs a program (createProgram and its `kurzus` object:
+# input that arrives later, files in and out, the interrupt), under Node.
+add_test(NAME web.contract
+         COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
+                 ${PROJECT_SOURCE_DIR}/tests/web/contract.mjs
+                 ${KURZUS_WEB_PROGRAMS_DIR})

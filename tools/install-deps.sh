@@ -4,13 +4,17 @@
 #   tools/install-deps.sh aarch64   also the 64-bit ARM cross compiler, the
 #                                   emulator that runs its tests and the
 #                                   GoogleTest sources built for it
+#   tools/install-deps.sh web       also Emscripten (with the parser its
+#                                   optimised builds need) and Node, which
+#                                   runs the WebAssembly programs
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev pkg-config libdw-dev libreadline-dev clang-format)
 for command in "$@"; do
   case "$command" in
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
-    *) echo "install-deps.sh: unknown command '$command' (known: aarch64)" >&2
+    web) packages+=(emscripten node-acorn nodejs) ;;
+    *) echo "install-deps.sh: unknown command '$command' (known: aarch64, web)" >&2
        exit 2 ;;
   esac
 done

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -196,8 +196,8 @@ std::vector<Range> RangesOfElf(Elf* file) {
 std::vector<Range> RangesOfWasm(std::span<const std::byte> wasm) {
   std::uint64_t codeOffset = 0;
   std::vector<std::byte> image = ElfImageOfWasm(wasm, codeOffset);
-  std::unique_ptr<Elf, EndElf> elf(elf_memory(
-      reinterpret_cast<char*>(image.data()), image.size()));
+  std::unique_ptr<Elf, EndElf> elf(
+      elf_memory(reinterpret_cast<char*>(image.data()), image.size()));
   if (!elf) throw std::runtime_error("cannot read the module's DWARF");
   std::vector<Range> ranges = RangesOfElf(elf.get());
   for (Range& r : ranges) {
@@ -215,7 +215,8 @@ std::vector<Range> ReadRanges(const std::string& path) {
   if (!in) throw std::runtime_error("cannot open " + path);
   char magic[8] = {};
   in.read(magic, sizeof magic);
-  if (IsWasm(std::as_bytes(std::span(magic, static_cast<std::size_t>(in.gcount()))))) {
+  if (IsWasm(std::as_bytes(
+          std::span(magic, static_cast<std::size_t>(in.gcount()))))) {
     in.seekg(0);
     const std::string bytes((std::istreambuf_iterator<char>(in)),
                             std::istreambuf_iterator<char>());

@@ -32,7 +32,8 @@ std::vector<std::byte> ReadFile(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: linetable EXECUTABLE OUTPUT\n"
+    std::fprintf(stderr,
+                 "usage: linetable EXECUTABLE OUTPUT\n"
                  "       linetable MODULE.wasm OUTPUT.wasm\n");
     return 2;
   }

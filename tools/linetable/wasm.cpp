@@ -10,9 +10,9 @@
 namespace linetable {
 namespace {
 
-constexpr std::byte kMagic[] = {std::byte{0}, std::byte{'a'}, std::byte{'s'},
-                                std::byte{'m'}, std::byte{1}, std::byte{0},
-                                std::byte{0}, std::byte{0}};
+constexpr std::byte kMagic[] = {std::byte{0},   std::byte{'a'}, std::byte{'s'},
+                                std::byte{'m'}, std::byte{1},   std::byte{0},
+                                std::byte{0},   std::byte{0}};
 constexpr std::uint8_t kCustomSection = 0;
 constexpr std::uint8_t kImportSection = 2;
 constexpr std::uint8_t kCodeSection = 10;
@@ -62,8 +62,8 @@ class Reader {
 
 struct Section {
   std::uint8_t id = 0;
-  std::string name;  // of a custom section
-  std::size_t start = 0;  // of the section's id byte
+  std::string name;          // of a custom section
+  std::size_t start = 0;     // of the section's id byte
   std::size_t contents = 0;  // after the name of a custom section
   std::size_t end = 0;
 };
@@ -145,9 +145,9 @@ struct Function {
   std::string name;
 };
 
-std::vector<Function> Functions(std::span<const std::byte> wasm,
-                                const Section& code, std::size_t imported,
-                                const std::map<std::uint64_t, std::string>& names) {
+std::vector<Function> Functions(
+    std::span<const std::byte> wasm, const Section& code, std::size_t imported,
+    const std::map<std::uint64_t, std::string>& names) {
   std::vector<Function> functions;
   Reader r(wasm.first(code.end), code.contents);
   const std::uint64_t count = r.Leb();
