@@ -67,6 +67,7 @@ endif()
 # toolchain's objcopy.
 function(add_line_table name)
   if(EMSCRIPTEN)
+    _add_web_line_table(${name})
     return()
   endif()
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)

@@ -45,3 +45,28 @@ function(web_program name)
                                   GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
 endfunction()
+
+# add_line_table for a module: it is built with debugging information, from
+# which linetable writes the table into the module (a custom section at its
+# end, so that code offsets stay) in place of that information.
+function(_add_web_line_table name)
+  target_compile_options(${name} PRIVATE -g)
+  target_link_options(${name} PRIVATE -g)
+  set(module ${KURZUS_WEB_PROGRAMS_DIR}/${name}.wasm)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${KURZUS_HOST_TOOLS_DIR}/linetable ${module} ${module}
+    COMMENT "Adding the line table to ${name}"
+    VERBATIM)
+  if(TARGET host_tools)
+    add_dependencies(${name} host_tools)
+  endif()
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS
+               ${KURZUS_HOST_TOOLS_DIR}/linetable)
+endfunction()
+
+# The way the page runs a program (createProgram and its `kurzus` object:
+# input that arrives later, files in and out, the interrupt), under Node.
+add_test(NAME web.contract
+         COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
+                 ${PROJECT_SOURCE_DIR}/tests/web/contract.mjs
+                 ${KURZUS_WEB_PROGRAMS_DIR})

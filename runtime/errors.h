@@ -47,11 +47,11 @@ std::uint16_t IOErrorCode(platform::OsError error);
 // address into the routine that called the one using this: the helpers that
 // report a failed check are called from that check, in the program's code.
 #if defined(__wasm__)
-#define RT_FAIL_AT_CALLER(code)                                       \
-  do {                                                                \
-    const ::rt::detail::platform::Fault at =                          \
-        ::rt::detail::platform::CallerOfCaller();                     \
-    ::rt::detail::RunErrorAt((code), at.pc, at.frame, at.sp);         \
+#define RT_FAIL_AT_CALLER(code)                               \
+  do {                                                        \
+    const ::rt::detail::platform::Fault at =                  \
+        ::rt::detail::platform::CallerOfCaller();             \
+    ::rt::detail::RunErrorAt((code), at.pc, at.frame, at.sp); \
   } while (false)
 #else
 #define RT_FAIL_AT_CALLER(code)                                              \

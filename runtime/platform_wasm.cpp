@@ -22,13 +22,13 @@
 #include "runtime/platform.h"
 
 // The host's side; every name starting with "kurzus" is defined in
-// platform_wasm_host.js.
+// platform_wasm_host.js. The bodies are JavaScript.
+// clang-format off
 
 // Reads 1..size bytes of console input into buffer: the count, 0 at the end
 // of input, -1 when the host failed, -2 for the console interrupt.
-EM_ASYNC_JS(int, kurzus_read, (char* buffer, int size), {
-  return await kurzusRead(buffer, size);
-});
+EM_ASYNC_JS(int, kurzus_read, (char* buffer, int size),
+            { return await kurzusRead(buffer, size); });
 
 // Ends the run: the host gets the exit code and the files, and the program
 // never resumes.
@@ -53,7 +53,15 @@ EM_JS(int, kurzus_capture_trap, (), { return kurzusCaptureTrap(); });
 EM_JS(std::uint32_t, kurzus_call, (int index),
       { return kurzusCalls[index] >>> 0; });
 
+// The size of the module's custom section `name` (0 when it has none), and
+// its contents copied to `out`.
+EM_JS(int, kurzus_section_size, (const char* name),
+      { return kurzusSection(UTF8ToString(name)).length; });
+EM_JS(void, kurzus_section_copy, (const char* name, char* out),
+      { HEAPU8.set(kurzusSection(UTF8ToString(name)), out); });
+
 EM_JS(double, kurzus_now, (), { return Date.now(); });
+// clang-format on
 
 namespace rt::detail::platform {
 namespace {
@@ -220,8 +228,9 @@ IoResult Read(Handle handle, void* buffer, std::size_t size) {
   if (handle != 0) return {0, OsError::AccessDenied};
   const bool console = kurzus_is_console(0) != 0;
   if (console && consoleEnded) return {};
-  const int got = kurzus_read(static_cast<char*>(buffer),
-                              static_cast<int>(size > 0x10000 ? 0x10000 : size));
+  const int got =
+      kurzus_read(static_cast<char*>(buffer),
+                  static_cast<int>(size > 0x10000 ? 0x10000 : size));
   if (got == -2) FaultInCaller(FaultKind::ConsoleInterrupt, 1);
   if (got < 0) return {0, OsError::GeneralFailure};
   if (got == 0 && console) consoleEnded = true;
@@ -314,7 +323,22 @@ FaultKind TakeFloatCondition() { return FaultKind::Other; }
 
 bool IsProgramCode(std::uintptr_t address) { return address != 0; }
 
-std::span<const std::byte> ProgramSection(const char*) { return {}; }
+// The runtime reads one section, the line table: it is fetched once.
+std::span<const std::byte> ProgramSection(const char* name) {
+  static std::string fetched;
+  static std::span<const std::byte> section;
+  if (fetched == name) return section;
+  fetched = name;
+  const int size = kurzus_section_size(name);
+  // The block stays for the rest of the run; under heap exhaustion there
+  // is none, and the report goes without the lines.
+  void* block =
+      size > 0 ? std::malloc(static_cast<std::size_t>(size)) : nullptr;
+  if (block == nullptr) return section = {};
+  kurzus_section_copy(name, static_cast<char*>(block));
+  return section = {static_cast<const std::byte*>(block),
+                    static_cast<std::size_t>(size)};
+}
 
 std::uintptr_t StackTop() {
   return reinterpret_cast<std::uintptr_t>(&records[kMaxRecords + 1]);
@@ -327,8 +351,8 @@ void* AllocateZeroed(std::size_t size) {
 void Free(void* block) { std::free(block); }
 
 std::uint32_t TickCount() {
-  return static_cast<std::uint32_t>(
-      static_cast<std::uint64_t>(kurzus_now()) & 0xFFFFFFFFu);
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(kurzus_now()) &
+                                    0xFFFFFFFFu);
 }
 
 void ExitProcess(int code) {

@@ -20,6 +20,38 @@ var kurzusCalls = [];
 // The calls of the trap being reported.
 var kurzusTrapCalls = [];
 
+// The compiled module, whose custom sections the program may read.
+var kurzusModule = null;
+
+// The module is instantiated here rather than by the loader, so that its
+// compiled form is kept (the loader keeps only the instance). A host may
+// instantiate it itself: the program then reads no sections.
+if (!Module['instantiateWasm']) {
+  Module['instantiateWasm'] = function(imports, receive) {
+    var binary = Module['wasmBinary']
+        ? Promise.resolve(Module['wasmBinary'])
+        : fetch(wasmBinaryFile, {credentials: 'same-origin'}).then(function(response) {
+            if (!response.ok) throw new Error('cannot load ' + wasmBinaryFile);
+            return response.arrayBuffer();
+          });
+    binary.then(function(bytes) {
+      return WebAssembly.instantiate(bytes, imports);
+    }).then(function(result) {
+      kurzusModule = result.module;
+      receive(result.instance, result.module);
+    }).catch(function(e) {
+      if (typeof console != 'undefined') console.error(e);
+      kurzusExit(255);
+    });
+    return {};
+  };
+}
+
+function kurzusSection(name) {
+  var sections = kurzusModule ? WebAssembly.Module.customSections(kurzusModule, name) : [];
+  return sections.length ? new Uint8Array(sections[0]) : new Uint8Array(0);
+}
+
 // A trap deep in the program's calls keeps every one of them in its trace.
 Error.stackTraceLimit = Infinity;
 

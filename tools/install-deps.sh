@@ -4,8 +4,10 @@
 #   tools/install-deps.sh aarch64   also the 64-bit ARM cross compiler, the
 #                                   emulator that runs its tests and the
 #                                   GoogleTest sources built for it
-#   tools/install-deps.sh web       also Node with npm and the headless
-#                                   browser the web page's tests drive
+#   tools/install-deps.sh web       also Emscripten (with the parser its
+#                                   optimised builds need), Node with npm,
+#                                   which runs the WebAssembly programs, and
+#                                   the headless browser the page's tests drive
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev pkg-config libdw-dev libreadline-dev clang-format)
@@ -13,7 +15,7 @@ for command in "$@"; do
   case "$command" in
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
     # Node may come with its own npm (as NodeSource's nodejs does).
-    web) packages+=(nodejs chromium)
+    web) packages+=(emscripten node-acorn nodejs chromium)
          command -v npm >/dev/null || packages+=(npm) ;;
     *) echo "install-deps.sh: unknown command '$command' (known: aarch64, web)" >&2
        exit 2 ;;

@@ -29,6 +29,9 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
 test('the program list is ready within 1 s of opening the page', async () => {
+  // The browser is running already, as a user's is: a page of the server that
+  // is not the site warms it up and leaves the site's files uncached.
+  await s.page.goto(`${s.url}warm-up`);
   const times = [];
   for (let i = 0; i < 5; i++) {
     await (i === 0 ? s.goto() : s.reload());

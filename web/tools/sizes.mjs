@@ -1,6 +1,6 @@
 // The download sizes of the site, compressed as a web server sends them
-// (gzip, level 9): each program's module and WebAssembly file, and every
-// file of the site together.
+// (gzip, level 9): each listed program's module and WebAssembly file, and
+// every file of the site together.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -15,14 +15,16 @@ function filesUnder(dir) {
 const gzipped = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 
 export function siteSizes(site) {
+  const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.json'), 'utf8'));
   const programs = {};
-  const dir = path.join(site, 'programs');
-  for (const file of fs.existsSync(dir) ? fs.readdirSync(dir) : []) {
-    const match = file.match(/^(.*)\.(mjs|wasm)$/);
-    if (!match) continue;
-    programs[match[1]] ??= { raw: 0, gzip: 0 };
-    programs[match[1]].raw += fs.statSync(path.join(dir, file)).size;
-    programs[match[1]].gzip += gzipped(path.join(dir, file));
+  for (const { name } of manifest.programs) {
+    const files = ['mjs', 'wasm'].map((ext) => path.join(site, 'programs', `${name}.${ext}`))
+                                  .filter((file) => fs.existsSync(file));
+    if (files.length === 0) continue;
+    programs[name] = {
+      raw: files.reduce((sum, f) => sum + fs.statSync(f).size, 0),
+      gzip: files.reduce((sum, f) => sum + gzipped(f), 0),
+    };
   }
   const all = filesUnder(site).filter((f) => !f.endsWith('.map'));
   return {
