@@ -57,18 +57,9 @@ export class Console {
   }
 
   // Shows program output (code page 852 bytes) above the line being edited.
-  write(bytes) {
-    if (!this.active) {
-      this.#output(decode(bytes));
-      return;
-    }
-    this.#erase();
-    this.#output(decode(bytes));
-    this.#anchor();
-    this.#draw();
-  }
+  write(bytes) { this.writeText(decode(bytes)); }
 
-  // Shows page text (Unicode) such as the exit line.
+  // Shows text (Unicode) above the line being edited.
   writeText(text) {
     if (this.active) this.#erase();
     this.#output(text);
