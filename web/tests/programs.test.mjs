@@ -97,3 +97,16 @@ test('hdd.TXT written by diskmenu is still there after a reload', async () => {
   await s.waitForScreen('  SSD-2000       512');
   await s.screenshot('diskmenu-reload');
 });
+
+test('railstat reads the sample vonat.txt that one click loads', async () => {
+  await s.goto();
+  await s.page.click('#file-sample');
+  await s.page.waitForSelector('#file-list li[data-name="vonat.txt"]');
+  await s.page.click('nav a[data-name="railstat"]');
+  const text = await s.waitForScreen('Vonatok száma');
+  assert.match(text, /\n {7}120 {4}1500\.5 {3}1 {10}IC512\n/);
+  assert.match(text, /\n {7}140 {4}2100\.0 {3}2 {9}Kálmán\n/);
+  assert.match(text, /Átlagsebesség {3}: 120\.00\nHálókocsik száma: 2\nLegdrágább jegy : 2890\.00\nVonatok száma {3}: 5/);
+  await s.type('\r');
+  assert.equal(await s.waitForEnd(), 'Ended with exit code 0');
+});
