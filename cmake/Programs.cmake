@@ -3,6 +3,7 @@
 # program's code must sit below 4 GiB (no PIE) and every routine must keep
 # its frame pointer. Programs are built without optimisation so that every
 # routine keeps its own frame and the backtrace shows the real call chain.
+# (A Windows image gets its fixed low base from cmake/Windows.cmake.)
 add_library(program_options INTERFACE)
 if(EMSCRIPTEN)
   # WebAssembly has no code addresses or frame pointers to keep: the calls
@@ -10,9 +11,12 @@ if(EMSCRIPTEN)
   target_compile_options(program_options INTERFACE -O0)
   include(cmake/Web.cmake)
 else()
-target_compile_options(program_options INTERFACE
-  -O0 -fno-pie -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
-target_link_options(program_options INTERFACE -no-pie)
+  target_compile_options(program_options INTERFACE
+    -O0 -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
+endif()
+if(NOT WIN32 AND NOT EMSCRIPTEN)
+  target_compile_options(program_options INTERFACE -fno-pie)
+  target_link_options(program_options INTERFACE -no-pie)
 endif()
 
 # Programs are linked statically (at the same fixed addresses): they start
@@ -64,7 +68,10 @@ endif()
 # runtime/linetable.h).
 # linetable is a tool of the build machine: a cross build takes it from the
 # host tools (cmake/HostTools.cmake) and adds the section with the cross
-# toolchain's objcopy.
+# toolchain's objcopy. A Windows executable's debugging information is read
+# from an ELF copy of it, and there the section is loaded with the image,
+# which is where the runtime looks for it. (Its name fits the eight
+# characters of a Windows section name.)
 function(add_line_table name)
   if(EMSCRIPTEN)
     _add_web_line_table(${name})
@@ -76,12 +83,26 @@ function(add_line_table name)
   else()
     set(linetable ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/linetable)
   endif()
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${linetable} $<TARGET_FILE:${name}> ${table}
-    COMMAND ${line_table_objcopy} --add-section .rt_lines=${table}
-            $<TARGET_FILE:${name}>
-    COMMENT "Adding the line table to ${name}"
-    VERBATIM)
+  if(WIN32)
+    set(copy ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${line_table_objcopy} -O elf64-x86-64 $<TARGET_FILE:${name}>
+              ${copy}
+      COMMAND ${linetable} ${copy} ${table}
+      COMMAND ${CMAKE_COMMAND} -DOBJCOPY=${line_table_objcopy}
+              -DOBJDUMP=${CMAKE_OBJDUMP} -DSECTION=.rtlines
+              -DCONTENTS=${table} -DEXECUTABLE=$<TARGET_FILE:${name}>
+              -P ${PROJECT_SOURCE_DIR}/cmake/AddImageSection.cmake
+      COMMENT "Adding the line table to ${name}"
+      VERBATIM)
+  else()
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${linetable} $<TARGET_FILE:${name}> ${table}
+      COMMAND ${line_table_objcopy} --add-section .rtlines=${table}
+              $<TARGET_FILE:${name}>
+      COMMENT "Adding the line table to ${name}"
+      VERBATIM)
+  endif()
   # A new linetable relinks the program, so that its table is made again.
   if(TARGET linetable)
     add_dependencies(${name} linetable)
@@ -95,9 +116,11 @@ endfunction()
 # it from a native build (KURZUS_HOST_TOOLS_DIR) and starts every program
 # through CMAKE_CROSSCOMPILING_EMULATOR. Where the emulator gives a program
 # no terminal of its own, KURZUS_NO_TTY_REASON skips the terminal runs and
-# says why.
+# says why; KURZUS_TRANSCRIPT_SKIPS names single cases a target cannot run.
 set(KURZUS_NO_TTY_REASON "" CACHE STRING
     "Why transcript cases are not run on a terminal; empty to run them")
+set(KURZUS_TRANSCRIPT_SKIPS "" CACHE STRING
+    "Transcript cases the target cannot run: NAME-PART=REASON;...")
 if(CMAKE_CROSSCOMPILING)
   set(KURZUS_HOST_TOOLS_DIR "" CACHE PATH
       "Directory of the transcript runner built for this machine")
@@ -109,18 +132,19 @@ if(CMAKE_CROSSCOMPILING)
 else()
   set(transcript_command transcript)
 endif()
-# An empty suffix would vanish from the command and leave --suffix taking
-# the next word, so it is passed only when there is one.
-set(transcript_target_options "")
-if(CMAKE_EXECUTABLE_SUFFIX)
-  list(APPEND transcript_target_options --suffix ${CMAKE_EXECUTABLE_SUFFIX})
-endif()
+# The suffix travels in the option's own word, so that an empty one (no
+# suffix) cannot vanish from the command and leave the option to take the
+# next word.
+set(transcript_target_options --suffix=${CMAKE_EXECUTABLE_SUFFIX})
 foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
   list(APPEND transcript_target_options --emulator ${word})
 endforeach()
 if(KURZUS_NO_TTY_REASON)
   list(APPEND transcript_target_options --no-tty ${KURZUS_NO_TTY_REASON})
 endif()
+foreach(skip ${KURZUS_TRANSCRIPT_SKIPS})
+  list(APPEND transcript_target_options --skip ${skip})
+endforeach()
 
 # add_transcripts(FILE...): each transcript file becomes one test that runs
 # the built programs it names and compares their dialogue byte for byte.

@@ -91,6 +91,11 @@ struct Cp852Text {
   constexpr operator std::string_view() const { return view(); }
 };
 
+// Not constexpr, and never defined: a literal with a character that code
+// page 852 lacks reaches it while being converted, which stops the build
+// with this name in the message.
+void CharacterNotInCodePage852();
+
 }  // namespace detail
 
 template <cp852::Utf8Literal S>
@@ -101,7 +106,7 @@ consteval auto operator""_cp() {
   std::size_t i = 0;
   for (std::size_t n = 0; n < len; ++n) {
     const int b = cp852::FromUnicode(cp852::DecodeUtf8(S.view(), i));
-    if (b < 0) throw "character not in code page 852";
+    if (b < 0) detail::CharacterNotInCodePage852();
     out.bytes[n] = static_cast<char>(b);
   }
   return out;

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -26,15 +25,21 @@ namespace fs = std::filesystem;
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rtfilesXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    std::random_device random;
+    do
+      dir_ = fs::temp_directory_path() / ("rtfiles" + std::to_string(random()));
+    while (!fs::create_directory(dir_));
     old_ = fs::current_path();
     fs::current_path(dir_);
     InOutRes = 0;
   }
   void TearDown() override {
     fs::current_path(old_);
+    // Read-only files cannot be removed everywhere: they are made writable
+    // first.
+    for (const auto& entry : fs::recursive_directory_iterator(dir_))
+      fs::permissions(entry.path(), fs::perms::owner_write,
+                      fs::perm_options::add);
     fs::remove_all(dir_);
     InOutRes = 0;
   }
@@ -70,7 +75,8 @@ struct OpenCase {
 
 TEST_F(Files, FailuresOfOpening) {
   Put("csak.txt", "x");
-  chmod("csak.txt", 0444);
+  fs::permissions("csak.txt", fs::perms::owner_read | fs::perms::group_read |
+                                  fs::perms::others_read);
   fs::create_directory("mappa");
   const OpenCase cases[] = {
       {"nincs.txt", false, false, 2},  {"nincs/a.txt", false, false, 3},
@@ -156,12 +162,14 @@ TEST_F(Files, ASecondOpenOfAnOpenFileIsRefused) {
   ASSERT_EQ(Take(), 0);
   OpenText(second, FileMode::Output);
   EXPECT_EQ(Take(), 5);
-  EXPECT_EQ(Get("a.txt"), "keep\r\n");  // the refused Rewrite emptied nothing
   File<char> typed;
   AssignTyped(typed, "a.txt");
   OpenTyped(typed, 1, false);
   EXPECT_EQ(Take(), 5);
   CloseText(first);
+  // The refused Rewrite emptied nothing. (Read once the file is free: while
+  // it is open, no other open of it succeeds, not even the test's own.)
+  EXPECT_EQ(Get("a.txt"), "keep\r\n");
   OpenText(second, FileMode::Input);
   EXPECT_EQ(Take(), 0);
   CloseText(second);
@@ -290,7 +298,9 @@ TEST_F(Files, TheEndOfTheProgramKeepsTextOfFilesLeftOpen) {
   WriteString(f, "written before the stop");
   WriteLineEnd(f);
   FlushOpenTextFiles();
-  EXPECT_EQ(Get("open.txt"), "written before the stop\r\n");
+  // Its size shows it written out; its content can be read only once the
+  // program has let go of the file.
+  EXPECT_EQ(fs::file_size("open.txt"), 25u);
   CloseText(f);
   EXPECT_EQ(Get("open.txt"), "written before the stop\r\n");
 }

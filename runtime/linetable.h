@@ -22,7 +22,7 @@ namespace rt::detail {
 
 inline constexpr std::uint32_t kLineTableMagic = 0x4E4C5452;  // "RTLN"
 // The name of the executable's section that holds the table.
-inline constexpr char kLineTableSection[] = ".rt_lines";
+inline constexpr char kLineTableSection[] = ".rtlines";
 inline constexpr std::uint32_t kNoFile = 0xFFFFFFFF;
 
 struct LineTableEntry {

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "runtime/platform.h"
+
 namespace rt {
 namespace {
 
@@ -183,6 +185,7 @@ TEST(ParseReal, LargestAndSmallestExponents) {
   EXPECT_LT(small.value, 1.01e-4932L);
 }
 
+#ifndef _WIN32
 // Out of the compiler's sight, so that the product is formed at run time.
 [[gnu::noinline]] Extended Times10(Extended x) {
   asm volatile("" : "+m"(x));
@@ -197,7 +200,9 @@ bool StoppedByOverflow(int status) {
 }
 
 // Makes sure the traps are really armed, so that the test below means
-// something.
+// something. (On Windows an untrapped fault ends in the system's crash
+// handling instead; the programs' own fault transcripts show the traps
+// armed there.)
 TEST(NumconvDeathTest, TrappedOverflowKillsTheProcess) {
   EXPECT_EXIT(
       {
@@ -207,6 +212,7 @@ TEST(NumconvDeathTest, TrappedOverflowKillsTheProcess) {
       },
       StoppedByOverflow, "");
 }
+#endif
 
 // No text may make the conversions raise a trapped exception.
 TEST(NumconvDeathTest, RaisesNoTrappedExceptions) {

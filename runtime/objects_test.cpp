@@ -1,7 +1,9 @@
 #include "runtime/objects.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -145,6 +147,8 @@ TEST(ObjectsDeathTest, DestructAndFreeTestsBeforeTheDestructorRuns) {
       ::testing::ExitedWithCode(210), "");
 }
 
+// The heap is limited the POSIX way; Windows has no such per-process limit.
+#ifndef _WIN32
 TEST(ObjectsDeathTest, AllocationFailureStopsWith203BeforeTheConstructor) {
   EXPECT_EXIT(
       {
@@ -155,6 +159,7 @@ TEST(ObjectsDeathTest, AllocationFailureStopsWith203BeforeTheConstructor) {
       },
       ::testing::ExitedWithCode(203), "");
 }
+#endif
 
 }  // namespace
 }  // namespace rt

@@ -1,5 +1,6 @@
 // Everything the runtime needs from the operating system, behind one small
-// interface. Only platform_linux.cpp includes system headers for files,
+// interface. Only the platform files (platform_linux.cpp,
+// platform_windows.cpp, platform_wasm.cpp) include system headers for files,
 // signals, time or memory; the rest of the runtime calls these functions.
 //
 // Errors are reported as the Windows-style codes that the run-time error
@@ -35,7 +36,9 @@ enum class OsError : std::uint16_t {
   AlreadyExists = 183,
 };
 
-using Handle = int;
+// An open file or stream: a file descriptor or a system handle, which is a
+// pointer, so the type holds either.
+using Handle = std::intptr_t;
 inline constexpr Handle kNoHandle = -1;
 
 enum class StdStream { Input, Output, Error };

@@ -128,7 +128,12 @@ function kurzusSetUpFiles() {
     FS.mount(NODEFS, {root: '.'}, kurzusDir);
   } else if (kurzusHost.files) {
     kurzusHost.files.forEach(function(bytes, name) {
-      FS.writeFile(kurzusDir + '/' + name, bytes);
+      // A name that is no plain file name of the folder is left out.
+      try {
+        FS.writeFile(kurzusDir + '/' + name, bytes);
+      } catch (e) {
+        if (typeof console != 'undefined') console.error(e);
+      }
     });
   }
   FS.chdir(kurzusDir);
@@ -159,10 +164,13 @@ async function kurzusRunExport(run) {
   }
 }
 
+var kurzusReporting = false;
+
 function kurzusTrap(e) {
   if (kurzusEnded) return;
-  if (!(e instanceof WebAssembly.RuntimeError || e instanceof RangeError)) {
-    // Not the program's fault: the host failed. The run still ends.
+  // An error that is no trap of the program (the host failed), or a trap
+  // while the report of one is written, ends the run at once.
+  if (kurzusReporting || !(e instanceof WebAssembly.RuntimeError || e instanceof RangeError)) {
     if (typeof console != 'undefined') console.error(e);
     kurzusExit(255);
     return;
@@ -171,6 +179,7 @@ function kurzusTrap(e) {
   stackRestore(kurzusStackTop);
   Asyncify.state = Asyncify.State.Normal;
   Asyncify.currData = null;
+  kurzusReporting = true;
   kurzusRunExport(function() { Module['_kurzus_fault'](kurzusFaultKind(e)); });
 }
 

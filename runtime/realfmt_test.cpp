@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "runtime/platform.h"
+
 namespace rt {
 namespace {
 

@@ -1,7 +1,6 @@
 #include "runtime/realfunc.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "runtime/realfmt.h"
 #include "runtime/system.h"
+#include "runtime/system_api.h"
 
 namespace rt {
 namespace {
@@ -86,7 +86,11 @@ TEST(RealFunctions, PrintedResults) {
 // goes to standard output, is sent to standard error for the check.
 template <class Body>
 void RunAsProgram(Body body) {
+#ifdef _WIN32
+  SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+#else
   dup2(2, 1);
+#endif
   StartProgram();
   body();
   Halt(0);
@@ -115,10 +119,10 @@ TEST(RealFunctionsDeathTest, BadArgumentsStopWithTheirRunTimeErrors) {
   };
   for (const Stop& s : stops) {
     SCOPED_TRACE(s.what);
-    EXPECT_EXIT(
-        RunAsProgram([&] { sink = s.compute(); }),
-        ::testing::ExitedWithCode(s.code),
-        "^Runtime error " + std::to_string(s.code) + " at \\$[0-9A-F]{8}\r\n");
+    EXPECT_EXIT(RunAsProgram([&] { sink = s.compute(); }),
+                ::testing::ExitedWithCode(s.code),
+                "^Runtime error " + std::to_string(s.code) +
+                    " at \\$\\w\\w\\w\\w\\w\\w\\w\\w\\s");
   }
 }
 

@@ -1,9 +1,7 @@
 // A test program for the runtime's start, checks and end: it reads a case
 // number and then fails (or ends) in the way that case names.
-#include <signal.h>
-#include <unistd.h>
-
 #include "runtime/rt.h"
+#include "runtime/system_api.h"
 
 using namespace rt;
 
@@ -62,7 +60,22 @@ void MainBlock() {
     case 6: ReadLn(SMALL); break;
     case 7: WriteLn(MulChecked(100000, 100000)); break;
     case 8: Write("no line end"); Halt(1);
-    case 9: kill(getpid(), SIGINT); break;
+    case 9:
+#ifdef _WIN32
+      // Ctrl+C as the console delivers it: a new thread of the program runs
+      // the system's control routine.
+      WaitForSingleObject(
+          CreateThread(
+              nullptr, 0,
+              reinterpret_cast<LPTHREAD_START_ROUTINE>(
+                  reinterpret_cast<void*>(GetProcAddress(
+                      GetModuleHandleA("kernelbase.dll"), "CtrlRoutine"))),
+              reinterpret_cast<void*>(CTRL_C_EVENT), 0, nullptr),
+          INFINITE);
+#else
+      kill(getpid(), SIGINT);
+#endif
+      break;
     case 10: DEEP(12); break;
     case 11: {
       volatile double one = 1, zero = 0;

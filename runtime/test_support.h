@@ -3,17 +3,76 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "runtime/system.h"
+#include "runtime/system_api.h"
 #include "runtime/textfile.h"
 
 namespace rt::testing {
+
+// A pipe's two ends as runtime handles, and the few calls the tests make on
+// them, on either system.
+struct PipeEnds {
+  detail::platform::Handle read = detail::platform::kNoHandle;
+  detail::platform::Handle write = detail::platform::kNoHandle;
+};
+
+#ifdef _WIN32
+inline bool MakePipe(PipeEnds& p) {
+  HANDLE r, w;
+  if (!CreatePipe(&r, &w, nullptr, 1 << 20)) return false;
+  p = {reinterpret_cast<detail::platform::Handle>(r),
+       reinterpret_cast<detail::platform::Handle>(w)};
+  return true;
+}
+inline void CloseEnd(detail::platform::Handle h) {
+  CloseHandle(reinterpret_cast<HANDLE>(h));
+}
+inline long ReadEnd(detail::platform::Handle h, char* buf, std::size_t size) {
+  DWORD got = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(h), buf, static_cast<DWORD>(size),
+                &got, nullptr))
+    return -1;
+  return static_cast<long>(got);
+}
+inline long WriteEnd(detail::platform::Handle h, const char* buf,
+                     std::size_t size) {
+  DWORD put = 0;
+  if (!WriteFile(reinterpret_cast<HANDLE>(h), buf, static_cast<DWORD>(size),
+                 &put, nullptr))
+    return -1;
+  return static_cast<long>(put);
+}
+// A write to a pipe nobody reads fails with an error here already.
+inline void IgnoreBrokenPipes() {}
+#else
+inline bool MakePipe(PipeEnds& p) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  p = {fds[0], fds[1]};
+  return true;
+}
+inline void CloseEnd(detail::platform::Handle h) { close(static_cast<int>(h)); }
+inline long ReadEnd(detail::platform::Handle h, char* buf, std::size_t size) {
+  return read(static_cast<int>(h), buf, size);
+}
+inline long WriteEnd(detail::platform::Handle h, const char* buf,
+                     std::size_t size) {
+  return write(static_cast<int>(h), buf, size);
+}
+// Makes a write to a pipe nobody reads any more fail in the calling thread
+// instead of ending the test program.
+inline void IgnoreBrokenPipes() {
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+}
+#endif
 
 // Binds a text file, open for input, to a pipe that delivers `bytes` and
 // then ends, as redirected standard input does. A thread of its own feeds
@@ -22,21 +81,21 @@ namespace rt::testing {
 class InputPipe {
  public:
   InputPipe(Text& f, std::string bytes) : file_(f) {
-    int fds[2];
-    if (pipe(fds) != 0) {
+    PipeEnds ends;
+    if (!MakePipe(ends)) {
       ADD_FAILURE() << "no pipe for the test input";
       return;
     }
-    feeder_ = std::thread(Feed, fds[1], std::move(bytes));
-    f.handle = fds[0];
+    feeder_ = std::thread(Feed, ends.write, std::move(bytes));
+    f.handle = ends.read;
     f.mode = detail::FileMode::Input;
     f.pos = f.end = 0;
     InOutRes = 0;
   }
   ~InputPipe() {
     // A reader that stops early makes the feeder's next write fail.
-    if (file_.handle >= 0) close(file_.handle);
-    file_.handle = -1;
+    if (file_.handle != detail::platform::kNoHandle) CloseEnd(file_.handle);
+    file_.handle = detail::platform::kNoHandle;
     if (feeder_.joinable()) feeder_.join();
     InOutRes = 0;
   }
@@ -44,20 +103,15 @@ class InputPipe {
   InputPipe& operator=(const InputPipe&) = delete;
 
  private:
-  static void Feed(int fd, std::string bytes) {
-    // The write to a pipe nobody reads any more fails here instead of
-    // ending the test program.
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+  static void Feed(detail::platform::Handle end, std::string bytes) {
+    IgnoreBrokenPipes();
     std::size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      const long n = WriteEnd(end, bytes.data() + done, bytes.size() - done);
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
-    close(fd);
+    CloseEnd(end);
   }
 
   Text& file_;
@@ -83,39 +137,39 @@ class InputPipeTest : public ::testing::Test {
 class CapturedText {
  public:
   CapturedText() {
-    if (pipe(fds_) != 0) return;
-    file_.handle = fds_[1];
+    if (!MakePipe(ends_)) return;
+    file_.handle = ends_.write;
     file_.mode = detail::FileMode::Output;
   }
   ~CapturedText() {
-    close(fds_[0]);
-    if (fds_[1] >= 0) close(fds_[1]);
+    if (ends_.read != detail::platform::kNoHandle) CloseEnd(ends_.read);
+    if (ends_.write != detail::platform::kNoHandle) CloseEnd(ends_.write);
   }
   CapturedText(const CapturedText&) = delete;
   CapturedText& operator=(const CapturedText&) = delete;
 
   std::string Written() {
     detail::FlushBuffer(file_);
-    close(fds_[1]);
-    fds_[1] = -1;
+    CloseEnd(ends_.write);
+    ends_.write = detail::platform::kNoHandle;
     std::string out;
     char buf[4096];
-    ssize_t n;
-    while ((n = read(fds_[0], buf, sizeof buf)) > 0)
+    long n;
+    while ((n = ReadEnd(ends_.read, buf, sizeof buf)) > 0)
       out.append(buf, static_cast<std::size_t>(n));
     return out;
   }
   // Makes every later write fail, as when the reader has gone away.
   void CloseReader() {
-    close(fds_[0]);
-    fds_[0] = -1;
+    CloseEnd(ends_.read);
+    ends_.read = detail::platform::kNoHandle;
   }
 
   Text& file() { return file_; }
 
  private:
   Text file_;
-  int fds_[2] = {-1, -1};
+  PipeEnds ends_;
 };
 
 // Runs `statements` with Output bound to a pipe; returns what they wrote

@@ -153,7 +153,9 @@ TEST_F(OutputRecord, NothingIsAddedWhileAnErrorIsPending) {
 TEST_F(OutputRecord, AFailedWriteSetsError101AndEmptiesTheBuffer) {
   PutBytes(f_, "text", 4);
   out_.CloseReader();
+#ifdef SIGPIPE
   signal(SIGPIPE, SIG_IGN);
+#endif
   FlushBuffer(f_);
   EXPECT_EQ(InOutRes, 101);
   EXPECT_EQ(f_.pos, 0);

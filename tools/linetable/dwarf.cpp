@@ -28,8 +28,22 @@ struct Symbol {
 };
 using Symbols = std::map<std::uint64_t, Symbol>;
 
+// A symbol in a section of code that names no section or label.
+bool IsCodeLabel(Elf* elf, const GElf_Sym& sym, const char* name) {
+  GElf_Shdr section;
+  Elf_Scn* scn = elf_getscn(elf, sym.st_shndx);
+  return name[0] != '.' && name[0] != '\0' && scn != nullptr &&
+         gelf_getshdr(scn, &section) != nullptr &&
+         (section.sh_flags & SHF_EXECINSTR) != 0;
+}
+
+// Symbols converted from a Windows executable carry no sizes, and there the
+// file's own local routines (lambdas among them) are untyped labels in the
+// code. So when no routine has a size, the untyped labels count as routines
+// too, and each reaches up to the next one.
 Symbols ReadSymbols(Elf* elf) {
-  Symbols symbols;
+  Symbols routines, labels;
+  bool sized = false;
   for (Elf_Scn* scn = elf_nextscn(elf, nullptr); scn != nullptr;
        scn = elf_nextscn(elf, scn)) {
     GElf_Shdr sh;
@@ -38,16 +52,27 @@ Symbols ReadSymbols(Elf* elf) {
     const std::size_t count = sh.sh_entsize ? sh.sh_size / sh.sh_entsize : 0;
     for (std::size_t i = 0; data != nullptr && i < count; ++i) {
       GElf_Sym sym;
+      const char* name = nullptr;
       if (gelf_getsym(data, static_cast<int>(i), &sym) == nullptr ||
-          GELF_ST_TYPE(sym.st_info) != STT_FUNC || sym.st_value == 0)
+          sym.st_value == 0 ||
+          (name = elf_strptr(elf, sh.sh_link, sym.st_name)) == nullptr)
         continue;
-      const char* name = elf_strptr(elf, sh.sh_link, sym.st_name);
-      if (name != nullptr)
-        symbols.try_emplace(sym.st_value, Symbol{sym.st_value + sym.st_size,
-                                                 RoutineName(name)});
+      const Symbol symbol{sym.st_value + sym.st_size, RoutineName(name)};
+      if (GELF_ST_TYPE(sym.st_info) == STT_FUNC) {
+        routines.try_emplace(sym.st_value, symbol);
+        sized = sized || sym.st_size != 0;
+      } else if (GELF_ST_TYPE(sym.st_info) == STT_NOTYPE &&
+                 IsCodeLabel(elf, sym, name)) {
+        labels.try_emplace(sym.st_value, symbol);
+      }
     }
   }
-  return symbols;
+  if (sized) return routines;
+  routines.merge(labels);
+  for (auto it = routines.begin(); it != routines.end(); ++it)
+    if (const auto next = std::next(it); next != routines.end())
+      it->second.end = next->first;
+  return routines;
 }
 
 const Symbol* SymbolAt(const Symbols& symbols, std::uint64_t address) {

@@ -11,14 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/linetable.h"
 #include "tools/linetable/dwarf.h"
 #include "tools/linetable/table.h"
 #include "tools/linetable/wasm.h"
 
 namespace {
-
-// The section the runtime looks for (kLineTableSection in runtime/linetable.h).
-constexpr char kSection[] = ".rt_lines";
 
 std::vector<std::byte> ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -47,7 +45,9 @@ int main(int argc, char** argv) {
                    "without -g?); its reports show addresses only\n",
                    argv[1]);
     auto table = linetable::BuildTable(std::move(ranges));
-    if (wasm) table = linetable::WithSection(module, kSection, table);
+    if (wasm)
+      table =
+          linetable::WithSection(module, rt::detail::kLineTableSection, table);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(table.data()),
               static_cast<std::streamsize>(table.size()));

@@ -54,13 +54,13 @@ TEST(Wasm, ElfImageHoldsTheDwarfAndTheNamedFunctions) {
 TEST(Wasm, SectionReplacesTheDwarfAndKeepsTheCodeInPlace) {
   const std::string table = "RTLN";
   const std::string out =
-      Text(WithSection(Bytes(kModule), ".rt_lines", Bytes(table)));
+      Text(WithSection(Bytes(kModule), ".rtlines", Bytes(table)));
   const std::size_t dwarf = kModule.find(std::string("\x00\x0e\x0b", 3));
   EXPECT_EQ(out.substr(0, dwarf), kModule.substr(0, dwarf));
   EXPECT_EQ(out.find(".debug_info"), std::string::npos);
   EXPECT_EQ(out.substr(dwarf, 16), kModule.substr(dwarf + 16, 16));  // name
   EXPECT_EQ(out.substr(dwarf + 16),
-            std::string("\x00\x0e\x09.rt_linesRTLN", 16));
+            std::string("\x00\x0d\x08.rtlinesRTLN", 15));
 }
 
 TEST(Wasm, ATruncatedModuleIsRefused) {

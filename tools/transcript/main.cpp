@@ -31,22 +31,34 @@ constexpr bool kHeapLimitsBind = true;
 
 constexpr const char* kUsage =
     "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING]\n"
-    "                  [--timeout SECONDS] [--suffix SUFFIX]\n"
+    "                  [--timeout SECONDS] [--suffix=SUFFIX]\n"
     "                  [--emulator WORD]... [--no-tty REASON] "
     "[--print-actual]\n"
-    "  --suffix        appended to program names (\".exe\")\n"
+    "                  [--skip NAME-SUBSTRING=REASON]...\n"
+    "  --suffix=SUFFIX appended to program names (\".exe\"); one word\n"
+    "                  with its value, so that an empty suffix takes no\n"
+    "                  other word\n"
     "  --emulator      one word of the command that starts each program\n"
     "                  (repeat for each word); the program's path follows\n"
     "                  the last one\n"
     "  --no-tty        skips the terminal runs, giving the reason\n"
+    "  --skip          skips the cases whose names hold the text, giving the\n"
+    "                  reason\n"
     "  --print-actual  run the cases and print their output, exit code and\n"
     "                  files in the transcript notation instead of checking\n";
+
+// Cases that a target cannot run, and why.
+struct Skip {
+  std::string name_part;
+  std::string reason;
+};
 
 struct Options {
   transcript::Target target;
   std::vector<std::string> files;
   std::string only;
   std::string no_tty;  // why terminal runs are skipped; empty to run them
+  std::vector<Skip> skips;
   std::chrono::milliseconds timeout{10000};
   bool print_actual = false;
 };
@@ -57,10 +69,17 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     const bool has_value = i + 1 < argc;
     if (arg == "--bin-dir" && has_value) {
       o.target.bin_dir = argv[++i];
-    } else if (arg == "--suffix" && has_value) {
-      o.target.suffix = argv[++i];
+    } else if (arg.starts_with("--suffix=")) {
+      o.target.suffix = arg.substr(std::string_view("--suffix=").size());
     } else if (arg == "--emulator" && has_value) {
       o.target.emulator.emplace_back(argv[++i]);
+    } else if (arg == "--skip" && has_value) {
+      const std::string_view value = argv[++i];
+      const std::size_t eq = value.find('=');
+      if (eq == 0 || eq == std::string_view::npos || eq + 1 == value.size())
+        return false;
+      o.skips.push_back({std::string(value.substr(0, eq)),
+                         std::string(value.substr(eq + 1))});
     } else if (arg == "--no-tty" && has_value) {
       o.no_tty = argv[++i];
       if (o.no_tty.empty()) return false;
@@ -80,6 +99,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   return !o.target.bin_dir.empty() && !o.files.empty();
+}
+
+const Skip* SkipFor(const Options& o, const std::string& case_name) {
+  for (const Skip& s : o.skips)
+    if (case_name.find(s.name_part) != std::string::npos) return &s;
+  return nullptr;
 }
 
 // Prints every selected case as its runs actually came out.
@@ -132,6 +157,11 @@ int main(int argc, char** argv) {
         skipped += static_cast<int>(c.modes.size());
         std::cout << "skip  " << c.name
                   << "  (a heap limit does not bind a sanitizer build)\n";
+        continue;
+      }
+      if (const Skip* s = SkipFor(options, c.name)) {
+        skipped += static_cast<int>(c.modes.size());
+        std::cout << "skip  " << c.name << "  (" << s->reason << ")\n";
         continue;
       }
       // The limit would bind the emulator, not the program it runs.

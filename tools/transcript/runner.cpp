@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -131,9 +132,12 @@ void Drain(int fd, std::string& into) {
 }
 
 // The executable to start for a command name: as given when it holds a
-// slash, else the first match on the search path.
+// slash (made absolute, as the program starts in another directory), else
+// the first match on the search path.
 std::string FindCommand(const std::string& name, const char* path) {
-  if (name.find('/') != std::string::npos || path == nullptr) return name;
+  if (name.find('/') != std::string::npos)
+    return std::filesystem::absolute(name).string();
+  if (path == nullptr) return name;
   std::string_view dirs = path;
   while (true) {
     const std::size_t colon = dirs.find(':');
