@@ -76,8 +76,12 @@ function showProgram(program) {
   $('program-about').textContent = program.description +
       (program.dataFiles ? ` — data files: ${program.dataFiles}` : '');
   for (const link of $('programs').querySelectorAll('a')) {
-    if (link.dataset.name === program.name) link.setAttribute('aria-current', 'page');
-    else link.removeAttribute('aria-current');
+    if (link.dataset.name !== program.name) {
+      link.removeAttribute('aria-current');
+      continue;
+    }
+    link.setAttribute('aria-current', 'page');
+    link.scrollIntoView({ block: 'nearest' });
   }
   const tabs = program.sources.map((file) => {
     const tab = element('button', { type: 'button', role: 'tab', textContent: file.split('/').pop(), title: file });
