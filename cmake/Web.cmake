@@ -17,6 +17,7 @@ set(CMAKE_EXECUTABLE_SUFFIX "")
 # instead of aborting, so that the runtime reports it. The shadow stack is
 # larger than the engine's own call stack reaches, so that a runaway
 # recursion exhausts the engine's stack first, which the host reports.
+#
 # The link optimises the module fully (which also shrinks what ASYNCIFY
 # adds to a quarter) but inlines nothing, not even a routine called once,
 # so that every routine of the program keeps its own call in the backtrace.
