@@ -5,9 +5,16 @@
 # routine keeps its own frame and the backtrace shows the real call chain.
 # (A Windows image gets its fixed low base from cmake/Windows.cmake.)
 add_library(program_options INTERFACE)
-target_compile_options(program_options INTERFACE
-  -O0 -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
-if(NOT WIN32)
+if(EMSCRIPTEN)
+  # WebAssembly has no code addresses or frame pointers to keep: the calls
+  # are recorded by the platform layer (runtime/platform_wasm.cpp).
+  target_compile_options(program_options INTERFACE -O0)
+  include(cmake/Web.cmake)
+else()
+  target_compile_options(program_options INTERFACE
+    -O0 -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer)
+endif()
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   target_compile_options(program_options INTERFACE -fno-pie)
   target_link_options(program_options INTERFACE -no-pie)
 endif()
@@ -16,7 +23,7 @@ endif()
 # without loading shared libraries and take less memory. The sanitizer build
 # turns this off, as the sanitizers need their shared run-time libraries.
 option(KURZUS_STATIC_PROGRAMS "Link the course programs statically" ON)
-if(KURZUS_STATIC_PROGRAMS)
+if(KURZUS_STATIC_PROGRAMS AND NOT EMSCRIPTEN)
   # Clang calls -no-pie unused next to -static, which implies it.
   target_link_options(program_options INTERFACE -static
     $<$<CXX_COMPILER_ID:Clang>:-Wno-unused-command-line-argument>)
@@ -31,6 +38,9 @@ function(add_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE runtime runtime_main program_options)
   set_property(GLOBAL APPEND PROPERTY KURZUS_PROGRAMS ${name})
+  if(EMSCRIPTEN)
+    web_program(${name})
+  endif()
 endfunction()
 
 function(_write_program_list)
@@ -63,6 +73,10 @@ endif()
 # which is where the runtime looks for it. (Its name fits the eight
 # characters of a Windows section name.)
 function(add_line_table name)
+  if(EMSCRIPTEN)
+    _add_web_line_table(${name})
+    return()
+  endif()
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)
   if(CMAKE_CROSSCOMPILING)
     set(linetable ${KURZUS_HOST_TOOLS_DIR}/linetable)

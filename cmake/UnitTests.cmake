@@ -6,6 +6,10 @@
 # cross build the path follows the emulator's command, so that the macro is a
 # shell command that runs the program.
 function(add_unit_test name)
+  # The web build runs its programs' transcripts, not the unit tests.
+  if(EMSCRIPTEN)
+    return()
+  endif()
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;PROGRAMS")
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})

@@ -78,9 +78,14 @@ bool LookUpLine(std::span<const std::byte> table, std::uintptr_t pc,
 }
 
 bool ProgramLineInfo(std::uintptr_t returnAddress, ItemText& text) {
+#if defined(__wasm__)
+  // WebAssembly's backtrace holds the offsets of the calls themselves.
+  const std::uintptr_t call = returnAddress;
+#else
   // A return address belongs to the call just before it.
-  return LookUpLine(platform::ProgramSection(kLineTableSection),
-                    returnAddress - 1, text);
+  const std::uintptr_t call = returnAddress - 1;
+#endif
+  return LookUpLine(platform::ProgramSection(kLineTableSection), call, text);
 }
 
 }  // namespace rt::detail

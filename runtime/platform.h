@@ -1,6 +1,6 @@
 // Everything the runtime needs from the operating system, behind one small
 // interface. Only the platform files (platform_linux.cpp,
-// platform_windows.cpp) include system headers for files,
+// platform_windows.cpp, platform_wasm.cpp) include system headers for files,
 // signals, time or memory; the rest of the runtime calls these functions.
 //
 // Errors are reported as the Windows-style codes that the run-time error
@@ -175,6 +175,15 @@ void Free(void* block);
 
 // Milliseconds since the system started, wrapping at 32 bits.
 std::uint32_t TickCount();
+
+#if defined(__wasm__)
+// WebAssembly keeps return addresses out of the program's reach, so the
+// platform records the active calls itself. This gives those of the caller
+// of the routine that calls it: pc is where that caller is, frame (and sp)
+// the first of the frame records of its callers, laid out as the processor
+// lays them out (the caller's record, then the return address).
+Fault CallerOfCaller();
+#endif
 
 // Ends the process at once with the exit code; nothing else is written out.
 [[noreturn]] void ExitProcess(int code);

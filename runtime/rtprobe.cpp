@@ -36,6 +36,11 @@ void MainBlock() {
       std::int32_t* nowhere = nullptr;
 #if defined(__aarch64__)
       asm volatile("str wzr, [%0]" : : "r"(nowhere) : "memory");
+#elif defined(__wasm__)
+      // WebAssembly's memory starts at address 0, so a nil pointer stays
+      // inside it: a store beyond its end faults instead.
+      (void)nowhere;
+      *reinterpret_cast<volatile std::int32_t*>(std::uintptr_t{0xFFFFFFF0}) = 1;
 #else
       asm volatile("movl $1, (%0)" : : "r"(nowhere) : "memory");
 #endif

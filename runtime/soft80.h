@@ -436,7 +436,9 @@ constexpr Order Compare(Bits a, Bits b, Flags& flags) {
 // --- Conversions -------------------------------------------------------------
 
 constexpr Bits FromDouble(double d, Flags& flags) {
-  const std::uint64_t raw = std::bit_cast<std::uint64_t>(d);
+  // The compilers' own bit cast: not every standard library in use (the
+  // WebAssembly one) has std::bit_cast yet.
+  const std::uint64_t raw = __builtin_bit_cast(std::uint64_t, d);
   const bool negative = (raw >> 63) != 0;
   const int exponent = static_cast<int>((raw >> 52) & 0x7FF);
   const std::uint64_t fraction = raw & ((std::uint64_t{1} << 52) - 1);
@@ -478,7 +480,7 @@ constexpr double ToDouble(Bits x, Flags& flags,
                           Rounding rounding = Rounding::Nearest) {
   const Class c = ClassOf(x);
   const std::uint64_t sign = x.negative() ? std::uint64_t{1} << 63 : 0;
-  auto make = [](std::uint64_t raw) { return std::bit_cast<double>(raw); };
+  auto make = [](std::uint64_t raw) { return __builtin_bit_cast(double, raw); };
   constexpr std::uint64_t kInf = std::uint64_t{0x7FF} << 52;
   switch (c) {
     case Class::Zero: return make(sign);

@@ -126,4 +126,13 @@ void detail::FloatConditionCheck() {
   if (kind != platform::FaultKind::Other) RT_FAIL_AT_CALLER(FaultCode(kind));
 }
 
+#if defined(__wasm__)
+void detail::FloatValueCheck(double value) {
+  if (value != value)
+    RT_FAIL_AT_CALLER(FaultCode(platform::FaultKind::FloatInvalid));
+  if (value - value != 0)
+    RT_FAIL_AT_CALLER(FaultCode(platform::FaultKind::FloatDivideByZero));
+}
+#endif
+
 }  // namespace rt

@@ -51,6 +51,12 @@ void StartProgram(const void* entryFrame = nullptr);
 // Stops the program when its own double arithmetic recorded a condition that
 // traps (on a processor that records instead of trapping); returns otherwise.
 [[gnu::noinline]] void FloatConditionCheck();
+#if defined(__wasm__)
+// The same where that arithmetic records nothing, from the value it gave: a
+// NaN is an invalid operation and an infinity a division by zero (the
+// usual way to reach one; an overflow to infinity stops as one too).
+[[gnu::noinline]] void FloatValueCheck(double value);
+#endif
 
 // The I/O check made after every I/O operation.
 [[gnu::always_inline]] inline void IOCheck() {

@@ -6,6 +6,10 @@
 #                                   GoogleTest sources built for it
 #   tools/install-deps.sh windows   also the Windows cross compiler, Wine that
 #                                   runs its tests and the GoogleTest sources
+#   tools/install-deps.sh web       also Emscripten (with the parser its
+#                                   optimised builds need), Node with npm,
+#                                   which runs the WebAssembly programs, and
+#                                   the headless browser the page's tests drive
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev pkg-config libdw-dev libreadline-dev clang-format)
@@ -13,7 +17,10 @@ for command in "$@"; do
   case "$command" in
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
     windows) packages+=(g++-mingw-w64-x86-64 wine64 googletest) ;;
-    *) echo "install-deps.sh: unknown command '$command' (known: aarch64 windows)" >&2
+    # Node may come with its own npm (as NodeSource's nodejs does).
+    web) packages+=(emscripten node-acorn nodejs chromium)
+         command -v npm >/dev/null || packages+=(npm) ;;
+    *) echo "install-deps.sh: unknown command '$command' (known: aarch64 windows web)" >&2
        exit 2 ;;
   esac
 done

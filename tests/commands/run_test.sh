@@ -46,6 +46,9 @@ suggest cplx "cplxrec cplxptr cplxobj"
 suggest Aruk aruk
 suggest xyzzyq ""
 
+"$source_dir/run" --web extra >/dev/null 2>&1
+check "./run --web takes no program name (exit 2)" test $? -eq 2
+
 catalog=$(awk -F'\t' '$1 == "program" { print $2 }' "$source_dir/tools/programs.tsv" | sort)
 built=$(grep -vx rtprobe "$build_dir/programs.txt" | sort)
 check "the program list names every program built, and no other" \

@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "tools/linetable/wasm.h"
 
 namespace linetable {
 namespace {
@@ -194,16 +197,11 @@ std::string ReportedPath(std::string path) {
   return path;
 }
 
-std::vector<Range> ReadRanges(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot open " + path);
-  std::unique_ptr<int, CloseFile> file(new int(fd));
-  elf_version(EV_CURRENT);
-  std::unique_ptr<Elf, EndElf> elf(elf_begin(fd, ELF_C_READ, nullptr));
-  if (!elf || elf_kind(elf.get()) != ELF_K_ELF)
-    throw std::runtime_error(path + " is not an ELF file");
+namespace {
+
+std::vector<Range> RangesOfElf(Elf* file) {
   std::unique_ptr<Dwarf, EndDwarf> dwarf(
-      dwarf_begin_elf(elf.get(), DWARF_C_READ, nullptr));
+      dwarf_begin_elf(file, DWARF_C_READ, nullptr));
   if (!dwarf) return {};  // built without debugging information
   const Symbols symbols = ReadSymbols(dwarf_getelf(dwarf.get()));
   std::vector<Range> ranges;
@@ -217,6 +215,45 @@ std::vector<Range> ReadRanges(const std::string& path) {
     offset = next;
   }
   return ranges;
+}
+
+// A WebAssembly module's ranges, as offsets in the module.
+std::vector<Range> RangesOfWasm(std::span<const std::byte> wasm) {
+  std::uint64_t codeOffset = 0;
+  std::vector<std::byte> image = ElfImageOfWasm(wasm, codeOffset);
+  std::unique_ptr<Elf, EndElf> elf(
+      elf_memory(reinterpret_cast<char*>(image.data()), image.size()));
+  if (!elf) throw std::runtime_error("cannot read the module's DWARF");
+  std::vector<Range> ranges = RangesOfElf(elf.get());
+  for (Range& r : ranges) {
+    r.start += codeOffset;
+    r.end += codeOffset;
+  }
+  return ranges;
+}
+
+}  // namespace
+
+std::vector<Range> ReadRanges(const std::string& path) {
+  elf_version(EV_CURRENT);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  char magic[8] = {};
+  in.read(magic, sizeof magic);
+  if (IsWasm(std::as_bytes(
+          std::span(magic, static_cast<std::size_t>(in.gcount()))))) {
+    in.seekg(0);
+    const std::string bytes((std::istreambuf_iterator<char>(in)),
+                            std::istreambuf_iterator<char>());
+    return RangesOfWasm(std::as_bytes(std::span(bytes.data(), bytes.size())));
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open " + path);
+  std::unique_ptr<int, CloseFile> file(new int(fd));
+  std::unique_ptr<Elf, EndElf> elf(elf_begin(fd, ELF_C_READ, nullptr));
+  if (!elf || elf_kind(elf.get()) != ELF_K_ELF)
+    throw std::runtime_error(path + " is not an ELF file");
+  return RangesOfElf(elf.get());
 }
 
 }  // namespace linetable

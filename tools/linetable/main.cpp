@@ -1,26 +1,53 @@
 // linetable EXECUTABLE OUTPUT: writes the line table of a program, read from
 // its debugging information, for the build to add to the executable.
+// linetable MODULE.wasm OUTPUT.wasm: writes the WebAssembly module with its
+// line table in place of its debugging information.
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "runtime/linetable.h"
 #include "tools/linetable/dwarf.h"
 #include "tools/linetable/table.h"
+#include "tools/linetable/wasm.h"
+
+namespace {
+
+std::vector<std::byte> ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)),
+                          std::istreambuf_iterator<char>());
+  const auto view = std::as_bytes(std::span(bytes.data(), bytes.size()));
+  return {view.begin(), view.end()};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: linetable EXECUTABLE OUTPUT\n");
+    std::fprintf(stderr,
+                 "usage: linetable EXECUTABLE OUTPUT\n"
+                 "       linetable MODULE.wasm OUTPUT.wasm\n");
     return 2;
   }
   try {
     auto ranges = linetable::ReadRanges(argv[1]);
+    const std::vector<std::byte> module = ReadFile(argv[1]);
+    const bool wasm = linetable::IsWasm(module);
     if (ranges.empty())
       std::fprintf(stderr,
                    "linetable: warning: %s has no line information (built "
                    "without -g?); its reports show addresses only\n",
                    argv[1]);
-    const auto table = linetable::BuildTable(std::move(ranges));
+    auto table = linetable::BuildTable(std::move(ranges));
+    if (wasm)
+      table =
+          linetable::WithSection(module, rt::detail::kLineTableSection, table);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(table.data()),
               static_cast<std::streamsize>(table.size()));

@@ -1,0 +1,209 @@
+// The course page: the program list, a program's sources beside its console,
+// and its runs.
+import { Console } from './console.js';
+import { FilesPanel } from './files.js';
+import * as storage from './storage.js';
+
+const $ = (id) => document.getElementById(id);
+
+function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const script = Object.assign(document.createElement('script'), { src });
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${src} could not be loaded`));
+    document.head.append(script);
+  });
+}
+
+// The terminal and the highlighter load while the program list is shown.
+window.Prism = { manual: true };
+const terminalLoaded = loadScript('vendor/xterm.js');
+const highlighterLoaded = loadScript('vendor/prism.js')
+  .then(() => loadScript('vendor/prism-c.js'))
+  .then(() => loadScript('vendor/prism-cpp.js'));
+
+let manifest;
+let current = null;        // the chosen program's manifest entry
+let run = null;            // the run in progress: { id, program }
+let runCount = 0;
+let terminal;
+let konsole;
+let files;
+
+function element(tag, props = {}, ...children) {
+  const e = Object.assign(document.createElement(tag), props);
+  e.append(...children);
+  return e;
+}
+
+function showList() {
+  const nav = $('programs');
+  nav.replaceChildren();
+  for (const chapter of manifest.chapters) {
+    const items = manifest.programs.filter((p) => p.chapter === chapter.number).map((p) => {
+      const link = element('a', { href: `#${p.name}` }, element('b', { textContent: p.name }),
+                           element('span', { textContent: p.description }));
+      link.dataset.name = p.name;
+      return element('li', {}, link);
+    });
+    nav.append(element('h2', { textContent: `${chapter.number}. ${chapter.title}` }), element('ul', {}, ...items));
+  }
+}
+
+function setStatus(text) { $('run-status').textContent = text; }
+
+async function showSource(program, file) {
+  for (const tab of $('source-tabs').children) tab.setAttribute('aria-selected', String(tab.dataset.file === file));
+  const code = $('source-view').firstChild;
+  code.textContent = 'Loading…';
+  try {
+    const response = await fetch(`sources/${file}`);
+    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+    const text = await response.text();
+    if (current !== program) return;
+    code.textContent = text;
+    await highlighterLoaded.catch(() => {});  // unhighlighted, if need be
+    if (current === program && window.Prism?.languages.cpp) window.Prism.highlightElement(code);
+  } catch (e) {
+    code.textContent = `The source ${file} could not be loaded: ${e.message}`;
+  }
+}
+
+function showProgram(program) {
+  current = program;
+  $('program').hidden = false;
+  $('program-name').textContent = program.name;
+  $('program-about').textContent = program.description +
+      (program.dataFiles ? ` — data files: ${program.dataFiles}` : '');
+  for (const link of $('programs').querySelectorAll('a')) {
+    if (link.dataset.name !== program.name) {
+      link.removeAttribute('aria-current');
+      continue;
+    }
+    link.setAttribute('aria-current', 'page');
+    link.scrollIntoView({ block: 'nearest' });
+  }
+  const tabs = program.sources.map((file) => {
+    const tab = element('button', { type: 'button', role: 'tab', textContent: file.split('/').pop(), title: file });
+    tab.dataset.file = file;
+    tab.addEventListener('click', () => showSource(program, file));
+    return tab;
+  });
+  $('source-tabs').replaceChildren(...tabs);
+  showSource(program, program.sources[0]);
+  document.title = `${program.name} — Kurzus`;
+}
+
+// Ends the run in progress as Ctrl+C does; a run that is not reading ends at
+// its next read.
+function stopRun() {
+  if (run) konsole.interrupt();
+}
+
+function finish(id, text) {
+  if (!run || run.id !== id) return false;
+  run = null;
+  konsole.stop();
+  konsole.writeText(`\r\n\x1b[2m── ${text} · Enter runs it again ──\x1b[0m`);
+  $('run-stop').disabled = true;
+  $('run-again').disabled = false;
+  files.refresh();
+  return true;
+}
+
+// A failure of the page or the module (not of the program, whose run-time
+// errors end it normally): the run ends and the terminal is free again.
+function fault(id, error) {
+  console.error(error);
+  if (finish(id, `the page could not run it: ${error?.message ?? error}`))
+    setStatus('Failed — see the terminal');
+}
+
+async function startRun(program) {
+  if (run) stopRun();
+  const id = ++runCount;
+  run = { id, program };
+  performance.clearMarks('first-output');
+  let first = true;
+  konsole.start();
+  setStatus(`Running ${program.name}`);
+  $('run-stop').disabled = false;
+  $('run-again').disabled = true;
+  terminal.focus();
+  try {
+    const [module, folder] = await Promise.all([import(`../programs/${program.name}.mjs`), storage.loadAll()]);
+    if (!run || run.id !== id) return;
+    const live = () => run && run.id === id;
+    await module.default({
+      kurzus: {
+        read: (max) => (live() ? konsole.read(max) : Promise.resolve(null)),
+        write: (fd, bytes) => {
+          if (!live()) return;
+          if (first) {
+            first = false;
+            performance.mark('first-output');
+          }
+          konsole.write(bytes);
+        },
+        files: folder,
+        onExit: ({ exitCode, files: after }) => {
+          // A run left for another one still keeps the files it wrote.
+          if (!live()) {
+            storage.replaceAll(after).then(() => files.refresh(), console.error);
+            return;
+          }
+          storage.replaceAll(after).catch((e) => fault(id, e)).finally(() => {
+            if (finish(id, `exit code ${exitCode}`)) setStatus(`Ended with exit code ${exitCode}`);
+          });
+        },
+      },
+    });
+  } catch (e) {
+    fault(id, e);
+  }
+}
+
+function choose() {
+  const name = decodeURIComponent(location.hash.slice(1));
+  const program = manifest.programs.find((p) => p.name === name);
+  if (!program) {
+    $('program').hidden = true;
+    return;
+  }
+  performance.clearMarks('program-chosen');
+  performance.mark('program-chosen');
+  showProgram(program);
+  startRun(program);
+}
+
+async function main() {
+  const response = await fetch('manifest.json');
+  manifest = await response.json();
+  showList();
+  performance.mark('list-ready');
+  await terminalLoaded;
+  terminal = new window.Terminal({
+    cols: 80, rows: 25, scrollback: 2000, convertEol: false, cursorBlink: true,
+    fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace', fontSize: 14,
+  });
+  terminal.open($('terminal'));
+  // Tab moves the focus on, so the terminal never traps the keyboard.
+  terminal.attachCustomKeyEventHandler((e) => e.key !== 'Tab');
+  konsole = new Console(terminal);
+  konsole.onIdleEnter = () => { if (current && !run) startRun(current); };
+  files = new FilesPanel($('files'), { onMessage: (text) => { $('file-message').textContent = text; } });
+  await files.refresh();
+  $('run-again').addEventListener('click', () => current && startRun(current));
+  $('run-stop').addEventListener('click', () => { stopRun(); terminal.focus(); });
+  window.addEventListener('hashchange', choose);
+  window.addEventListener('unhandledrejection', (e) => run && fault(run.id, e.reason));
+  window.addEventListener('error', (e) => run && fault(run.id, e.error ?? e.message));
+  // The page's handle for tests and debugging.
+  window.kurzus = { terminal, files, ready: true };
+  choose();
+}
+
+main().catch((e) => {
+  $('programs').textContent = `The page could not start: ${e.message}`;
+  throw e;
+});

@@ -1,0 +1,163 @@
+// Drives the course page in headless Chromium (Debian's /usr/bin/chromium,
+// through puppeteer-core) for the browser tests. Settings come from the
+// environment that CTest gives:
+//   KURZUS_SITE          the built site
+//   KURZUS_NODE_MODULES  the node_modules folder holding puppeteer-core
+//   KURZUS_ARTIFACTS     where screenshots and measurements go
+//   CHROMIUM             the browser (default /usr/bin/chromium)
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { serve } from '../tools/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const site = process.env.KURZUS_SITE ?? path.join(here, '../../build/web/site');
+const modules = process.env.KURZUS_NODE_MODULES ?? path.join(here, '../node_modules');
+export const artifacts = process.env.KURZUS_ARTIFACTS ?? path.join(os.tmpdir(), 'kurzus-web-artifacts');
+const puppeteer = createRequire(path.join(modules, 'x.js'))('puppeteer-core');
+
+// A stand-in program served as programs/NAME.mjs and listed in the manifest.
+function fixtureRoutes(fixtures) {
+  return new Map(Object.entries(fixtures).map(([name, file]) =>
+    [`/programs/${name}.mjs`, fs.readFileSync(path.join(here, 'fixtures', file))]));
+}
+
+export class PageSession {
+  static async open({ fixtures = {} } = {}) {
+    const session = new PageSession();
+    session.server = await serve(site);
+    session.url = `http://127.0.0.1:${session.server.address().port}/`;
+    session.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kurzus-chromium-'));
+    session.browser = await puppeteer.launch({
+      executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+      headless: true,
+      userDataDir: session.profile,
+      args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-first-run'],
+    });
+    session.page = await session.browser.newPage();
+    await session.page.setViewport({ width: 1500, height: 1000 });
+    session.errors = [];
+    session.page.on('pageerror', (e) => session.errors.push(e));
+    if (Object.keys(fixtures).length > 0) await session.#serveFixtures(fixtures);
+    return session;
+  }
+
+  async #serveFixtures(fixtures) {
+    const routes = fixtureRoutes(fixtures);
+    await this.page.setRequestInterception(true);
+    this.page.on('request', async (request) => {
+      const url = new URL(request.url());
+      if (routes.has(url.pathname)) {
+        request.respond({ status: 200, contentType: 'text/javascript', body: routes.get(url.pathname) });
+      } else if (url.pathname === '/manifest.json') {
+        const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.json'), 'utf8'));
+        for (const name of Object.keys(fixtures))
+          manifest.programs.push({ name, chapter: manifest.chapters[0].number, directory: 'tests',
+                                   description: 'a test program', dataFiles: '',
+                                   sources: manifest.programs[0].sources });
+        request.respond({ status: 200, contentType: 'application/json', body: JSON.stringify(manifest) });
+      } else {
+        request.continue();
+      }
+    });
+  }
+
+  async close() {
+    await this.browser?.close();
+    await new Promise((resolve) => this.server.close(resolve));
+    fs.rmSync(this.profile, { recursive: true, force: true });
+  }
+
+  // Opens the page (at #NAME when given) and waits for the program list.
+  async goto(name = '') {
+    await this.page.goto(this.url + (name ? `#${name}` : ''));
+    await this.page.waitForFunction(() => window.kurzus?.ready);
+  }
+
+  async reload() {
+    await this.page.reload();
+    await this.page.waitForFunction(() => window.kurzus?.ready);
+  }
+
+  // The terminal's lines (scrollback included, a wrapped line joined again),
+  // trailing blanks removed, and the lines after the last non-empty one
+  // dropped.
+  async screen() {
+    const lines = await this.page.evaluate(() => {
+      const buffer = window.kurzus.terminal.buffer.active;
+      const out = [];
+      for (let i = 0; i < buffer.length; i++) {
+        const line = buffer.getLine(i);
+        const text = line.translateToString(!buffer.getLine(i + 1)?.isWrapped);
+        if (line.isWrapped && out.length > 0) out[out.length - 1] += text;
+        else out.push(text);
+      }
+      return out.map((l) => l.trimEnd());
+    });
+    while (lines.length > 0 && lines.at(-1) === '') lines.pop();
+    return lines.join('\n');
+  }
+
+  async waitForScreen(predicate, what, timeout = 10000) {
+    const until = Date.now() + timeout;
+    let text = '';
+    while (Date.now() < until) {
+      text = await this.screen();
+      if (typeof predicate === 'string' ? text.includes(predicate) : predicate(text)) return text;
+      await new Promise((resolve) => setTimeout(resolve, 25));
+    }
+    throw new Error(`timed out waiting for ${what ?? JSON.stringify(predicate)}; the terminal shows:\n${text}`);
+  }
+
+  async status() { return this.page.$eval('#run-status', (e) => e.textContent); }
+
+  // Waits until the run has ended and returns the status line.
+  async waitForEnd(timeout = 10000) {
+    await this.page.waitForFunction(() => !document.getElementById('run-again').disabled, { timeout });
+    return this.status();
+  }
+
+  // Types TEXT into the terminal as keystrokes; "\r" is Enter.
+  async type(text) {
+    await this.page.focus('#terminal textarea');
+    for (const ch of text) {
+      if (ch === '\r') await this.page.keyboard.press('Enter');
+      else await this.page.keyboard.sendCharacter(ch);
+    }
+  }
+
+  async press(...keys) {
+    await this.page.focus('#terminal textarea');
+    for (const key of keys) await this.page.keyboard.press(key);
+  }
+
+  async control(letter) {
+    await this.page.focus('#terminal textarea');
+    await this.page.keyboard.down('Control');
+    await this.page.keyboard.press(letter);
+    await this.page.keyboard.up('Control');
+  }
+
+  // The data files in the page's storage, name -> bytes as arrays.
+  async storedFiles() {
+    return new Map(await this.page.evaluate(async () => {
+      const { loadAll } = await import('./js/storage.js');
+      return [...(await loadAll())].map(([name, bytes]) => [name, [...bytes]]);
+    }));
+  }
+
+  async screenshot(name) {
+    fs.mkdirSync(artifacts, { recursive: true });
+    const file = path.join(artifacts, `${name}.png`);
+    await this.page.screenshot({ path: file });
+    return file;
+  }
+}
+
+// Code page 852 bytes of TEXT, as the tests' expected file contents.
+export async function cp852(text) {
+  const { encode } = await import(pathToFileURL(path.join(site, 'js/cp852.js')).href);
+  return [...encode(text)];
+}

@@ -1,0 +1,77 @@
+// Assembles the course page into a site folder, next to the programs the web
+// build puts into its programs/ folder:
+//   node build-site.mjs --root SOURCE_ROOT --modules NODE_MODULES --site SITE
+// It copies the page, vendors the libraries it uses from NODE_MODULES, writes
+// the code page 852 table from the runtime's own header, and writes the
+// manifest of the programs (chapters, descriptions, data files, sources)
+// with copies of their source files.
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { readCatalog, programSources } from './catalog.mjs';
+import { readCp852Table } from './cp852.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+function parseArgs(argv) {
+  const args = {};
+  for (let i = 0; i < argv.length; i += 2) {
+    if (!argv[i].startsWith('--') || i + 1 >= argv.length)
+      throw new Error(`usage: build-site.mjs --root DIR --modules DIR --site DIR`);
+    args[argv[i].slice(2)] = argv[i + 1];
+  }
+  for (const key of ['root', 'modules', 'site'])
+    if (!args[key]) throw new Error(`build-site.mjs: --${key} is missing`);
+  return args;
+}
+
+// Writes a file only when its content changes, so that a rebuild leaves the
+// site's unchanged files (and their dates) alone.
+function writeFile(file, content) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  const bytes = Buffer.from(content);
+  if (fs.existsSync(file) && fs.readFileSync(file).equals(bytes)) return;
+  fs.writeFileSync(file, bytes);
+}
+
+function copyTree(from, to) {
+  for (const entry of fs.readdirSync(from, { withFileTypes: true })) {
+    const source = path.join(from, entry.name);
+    const target = path.join(to, entry.name);
+    if (entry.isDirectory()) copyTree(source, target);
+    else writeFile(target, fs.readFileSync(source));
+  }
+}
+
+// The library files the page loads, as site path -> path under node_modules.
+const vendored = {
+  'vendor/xterm.js': '@xterm/xterm/lib/xterm.js',
+  'vendor/xterm.css': '@xterm/xterm/css/xterm.css',
+  'vendor/prism.js': 'prismjs/prism.js',
+  'vendor/prism-c.js': 'prismjs/components/prism-c.min.js',
+  'vendor/prism-cpp.js': 'prismjs/components/prism-cpp.min.js',
+  'vendor/prism.css': 'prismjs/themes/prism.min.css',
+  'vendor/LICENSE.xterm': '@xterm/xterm/LICENSE',
+  'vendor/LICENSE.prism': 'prismjs/LICENSE',
+};
+
+function build({ root, modules, site }) {
+  copyTree(path.join(here, '..', 'page'), site);
+  for (const [target, source] of Object.entries(vendored))
+    writeFile(path.join(site, target), fs.readFileSync(path.join(modules, source)));
+
+  const table = readCp852Table(fs.readFileSync(path.join(root, 'runtime/cp852.h'), 'utf8'));
+  writeFile(path.join(site, 'js/cp852-table.js'),
+            '// Generated from runtime/cp852.h: the code points of the bytes 128..255.\n' +
+            `export default [${table.map((c) => '0x' + c.toString(16).toUpperCase()).join(', ')}];\n`);
+
+  const catalog = readCatalog(fs.readFileSync(path.join(root, 'tools/programs.tsv'), 'utf8'));
+  for (const program of catalog.programs) {
+    program.sources = programSources(root, program.directory, program.name);
+    for (const file of program.sources)
+      writeFile(path.join(site, 'sources', file), fs.readFileSync(path.join(root, file)));
+  }
+  writeFile(path.join(site, 'manifest.json'), JSON.stringify(catalog, null, 1) + '\n');
+}
+
+build(parseArgs(process.argv.slice(2)));
