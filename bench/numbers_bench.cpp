@@ -90,60 +90,51 @@ const Token kRealTokens[] = {
     {"fraction", "0.000123"},
 };
 
+// Registers the pair for one token: `ours` converts a token as the runtime
+// reads it, `libc` the same text with the C library's function.
+template <class Ours, class Libc>
+void AddTokenPair(const std::string& group, const Token& token, Ours ours,
+                  Libc libc) {
+  AddPair(
+      group + token.name,
+      [token, ours](benchmark::State& state) {
+        const char* volatile input = token.text;
+        const std::size_t length = std::strlen(token.text);
+        if (ours(std::string_view(input, length)).errorPos != 0) {
+          state.SkipWithError("token refused");
+          return;
+        }
+        for (auto _ : state) {
+          const auto r = ours(std::string_view(input, length));
+          benchmark::DoNotOptimize(r);
+        }
+      },
+      [token, libc](benchmark::State& state) {
+        const char* volatile input = token.text;
+        for (auto _ : state) {
+          char* end;
+          const auto value = libc(input, &end);
+          const char* const stop = end;
+          benchmark::DoNotOptimize(value);
+          benchmark::DoNotOptimize(stop);
+        }
+      });
+}
+
 void AddConversionPairs() {
   for (const Token& token : kIntegerTokens) {
-    AddPair(
-        std::string("parse-int/") + token.name,
-        [token](benchmark::State& state) {
-          const char* volatile input = token.text;
-          const std::size_t length = std::strlen(token.text);
-          if (rt::detail::ParseInteger({input, length}).errorPos != 0) {
-            state.SkipWithError("token refused");
-            return;
-          }
-          for (auto _ : state) {
-            const rt::detail::IntConversion r =
-                rt::detail::ParseInteger({input, length});
-            benchmark::DoNotOptimize(r);
-          }
-        },
-        [token](benchmark::State& state) {
-          const char* volatile input = token.text;
-          for (auto _ : state) {
-            char* end;
-            const long value = std::strtol(input, &end, 10);
-            const char* const stop = end;
-            benchmark::DoNotOptimize(value);
-            benchmark::DoNotOptimize(stop);
-          }
+    AddTokenPair(
+        "parse-int/", token,
+        [](std::string_view text) { return rt::detail::ParseInteger(text); },
+        [](const char* text, char** end) {
+          return std::strtol(text, end, 10);
         });
   }
   for (const Token& token : kRealTokens) {
-    AddPair(
-        std::string("parse-real/") + token.name,
-        [token](benchmark::State& state) {
-          const char* volatile input = token.text;
-          const std::size_t length = std::strlen(token.text);
-          if (rt::detail::ParseReal({input, length}).errorPos != 0) {
-            state.SkipWithError("token refused");
-            return;
-          }
-          for (auto _ : state) {
-            const rt::detail::RealConversion r =
-                rt::detail::ParseReal({input, length});
-            benchmark::DoNotOptimize(r);
-          }
-        },
-        [token](benchmark::State& state) {
-          const char* volatile input = token.text;
-          for (auto _ : state) {
-            char* end;
-            const long double value = std::strtold(input, &end);
-            const char* const stop = end;
-            benchmark::DoNotOptimize(value);
-            benchmark::DoNotOptimize(stop);
-          }
-        });
+    AddTokenPair(
+        "parse-real/", token,
+        [](std::string_view text) { return rt::detail::ParseReal(text); },
+        [](const char* text, char** end) { return std::strtold(text, end); });
   }
 }
 

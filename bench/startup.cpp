@@ -6,14 +6,11 @@
 //
 //   startup_bench --bin-dir DIR --reference PROGRAM [--rounds N] FILE.tr...
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/ptrace.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,9 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "tools/transcript/casefile.h"
-
-extern char** environ;
 
 namespace {
 
@@ -51,46 +47,14 @@ void WriteFiles(const fs::path& dir, const Dialogue& d) {
   }
 }
 
-double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; }
-
-// One run from spawn to exit, with the input on a pipe and the output read
-// to its end; nullopt unless it exited with 0. The peak memory is left out:
-// the kernel's account of it for a spawned process starts from the memory of
-// the process that spawned it.
+// One run from start to exit; nullopt unless it exited with 0. The peak
+// memory is left out: the kernel's account of it for a spawned process
+// starts from the memory of the process that spawned it.
 std::optional<Sample> RunOnce(const Dialogue& d, const fs::path& dir) {
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0) return std::nullopt;
-  if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
-  // Every dialogue is far smaller than a pipe's capacity.
-  const bool written = write(in[1], d.input.data(), d.input.size()) ==
-                       static_cast<ssize_t>(d.input.size());
-  close(in[1]);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  char* argv[] = {const_cast<char*>(d.path.c_str()), nullptr};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid;
-  const int spawned =
-      posix_spawn(&pid, d.path.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  char buffer[4096];
-  while (spawned == 0 && read(out[0], buffer, sizeof buffer) > 0) {
-  }
-  close(out[0]);
-  if (spawned != 0) return std::nullopt;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
-  const auto end = std::chrono::steady_clock::now();
-  if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return std::nullopt;
-  return Sample{std::chrono::duration<double>(end - start).count(),
-                Seconds(usage.ru_utime) + Seconds(usage.ru_stime), 0};
+  const std::optional<bench::ChildRun> run =
+      bench::RunChild(d.path, d.input, dir.c_str());
+  if (!run) return std::nullopt;
+  return Sample{run->seconds, run->cpuSeconds, 0};
 }
 
 // The peak resident memory of the program itself ("VmHWM" of its own

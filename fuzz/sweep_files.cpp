@@ -147,44 +147,49 @@ std::size_t LineCount(Random& random, std::size_t usual, std::size_t rare) {
   return random.Below(random.Percent(95) ? usual : rare);
 }
 
-// vonat.txt: speed, price, sleeping-car mark and the identifier.
-std::string SampleTrains(Random& random) {
+// A sample of a line-by-line file: `line` gives each line's text; the
+// number of lines is below `usual` mostly and below `rare` now and then.
+template <class Line>
+std::string SampleLines(Random& random, std::size_t usual, std::size_t rare,
+                        Line line) {
   std::string text;
-  const std::size_t lines = LineCount(random, 12, 40000);
+  const std::size_t lines = LineCount(random, usual, rare);
   for (std::size_t i = 0; i < lines; ++i) {
-    text += Number(random, 0, 300) + " " + Price(random) + " " +
-            Number(random, 0, 2) + " " + Identifier(random) + LineEnd(random);
+    text += line();
+    text += LineEnd(random);
   }
   return Roughen(random, text);
+}
+
+// vonat.txt: speed, price, sleeping-car mark and the identifier.
+std::string SampleTrains(Random& random) {
+  return SampleLines(random, 12, 40000, [&] {
+    return Number(random, 0, 300) + " " + Price(random) + " " +
+           Number(random, 0, 2) + " " + Identifier(random);
+  });
 }
 
 // hdd.TXT: capacity in a field of 4, a blank, the identifier.
 std::string SampleDisks(Random& random) {
-  std::string text;
-  const std::size_t lines = LineCount(random, 22, 60);
-  for (std::size_t i = 0; i < lines; ++i) {
+  return SampleLines(random, 22, 60, [&] {
     char capacity[32];
     std::snprintf(capacity, sizeof capacity, "%4ld",
                   static_cast<long>(random.Between(-32768, 32767)));
-    text += (random.Percent(95) ? capacity : SpecialNumber(random)) + " " +
-            Identifier(random) + LineEnd(random);
-  }
-  return Roughen(random, text);
+    return (random.Percent(95) ? capacity : SpecialNumber(random)) + " " +
+           Identifier(random);
+  });
 }
 
 // aruk.txt: count in 4, price in 12 with 2 decimals, identifier in 11.
 std::string SampleGoods(Random& random) {
-  std::string text;
-  const std::size_t lines = LineCount(random, 8, 40);
-  for (std::size_t i = 0; i < lines; ++i) {
+  return SampleLines(random, 8, 40, [&] {
     char line[128];
     std::snprintf(line, sizeof line, "%4ld%12.2f%11s",
                   static_cast<long>(random.Between(-32768, 32767)),
                   static_cast<double>(random.Between(0, 10000000)) / 100,
                   Identifier(random).c_str());
-    text += line + LineEnd(random);
-  }
-  return Roughen(random, text);
+    return std::string(line);
+  });
 }
 
 int DiskReadBackExit(std::string_view content) {

@@ -3,7 +3,9 @@
 // runtime includes; kept apart so that both units can be built on it.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 namespace rt::detail {
 
@@ -28,26 +30,51 @@ struct ExtendedBits {
                                    const ExtendedBits&) = default;
 };
 
-// The rounding and trap settings, as the x87 control word holds them. The
-// programs run with 64-bit significands, rounding to nearest, and invalid
-// operation, division by zero and overflow trapping; denormal operands,
-// underflow and inexact results are masked.
-inline constexpr std::uint16_t kMaskInvalid = 0x0001;
-inline constexpr std::uint16_t kMaskDenormal = 0x0002;
-inline constexpr std::uint16_t kMaskDivideByZero = 0x0004;
-inline constexpr std::uint16_t kMaskOverflow = 0x0008;
-inline constexpr std::uint16_t kMaskUnderflow = 0x0010;
-inline constexpr std::uint16_t kMaskInexact = 0x0020;
-inline constexpr std::uint16_t kTrappedMasks =
-    kMaskInvalid | kMaskDivideByZero | kMaskOverflow;
+#if LDBL_MANT_DIG == 64
+// Where long double is the 80-bit format itself: a value's encoding, and the
+// value of an encoding, bit for bit.
+inline ExtendedBits BitsOfLongDouble(long double x) {
+  unsigned char raw[sizeof x];
+  std::memcpy(raw, &x, sizeof raw);
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, raw, sizeof bits.significand);
+  std::memcpy(&bits.signExponent, raw + 8, sizeof bits.signExponent);
+  return bits;
+}
+
+inline long double LongDoubleOf(ExtendedBits bits) {
+  unsigned char raw[sizeof(long double)] = {};
+  std::memcpy(raw, &bits.significand, sizeof bits.significand);
+  std::memcpy(raw + 8, &bits.signExponent, sizeof bits.signExponent);
+  long double x;
+  std::memcpy(&x, raw, sizeof x);
+  return x;
+}
+#endif
+
+// The conditions an operation raises, numbered as the x87 numbers them both
+// in its status word (raised) and in its control word (masked). The programs
+// stop on invalid operation, division by zero and overflow; denormal
+// operands, underflow and inexact results pass.
+inline constexpr std::uint8_t kInvalid = 0x01;
+inline constexpr std::uint8_t kDenormal = 0x02;
+inline constexpr std::uint8_t kDivideByZero = 0x04;
+inline constexpr std::uint8_t kOverflow = 0x08;
+inline constexpr std::uint8_t kUnderflow = 0x10;
+inline constexpr std::uint8_t kInexact = 0x20;
+inline constexpr std::uint8_t kTrapped = kInvalid | kDivideByZero | kOverflow;
+
+// The rounding and trap settings, as the x87 control word holds them: 64-bit
+// significands, rounding to nearest, and every condition but the trapped
+// ones masked.
 inline constexpr std::uint16_t kPrecision64 = 0x0300;
 inline constexpr std::uint16_t kRoundingField = 0x0C00;
 inline constexpr std::uint16_t kRoundNearest = 0x0000;
 inline constexpr std::uint16_t kRoundDown = 0x0400;
 inline constexpr std::uint16_t kRoundTowardZero = 0x0C00;
 inline constexpr std::uint16_t kProgramControlWord =
-    kPrecision64 | kRoundNearest | kMaskDenormal | kMaskUnderflow |
-    kMaskInexact | 0x0040;  // bit 6 is reserved and reads as one
+    kPrecision64 | kRoundNearest | kDenormal | kUnderflow | kInexact |
+    0x0040;  // bit 6 is reserved and reads as one
 
 // The same traps for SSE arithmetic on doubles (MXCSR): denormal, underflow
 // and precision masked, flags clear, rounding to nearest.

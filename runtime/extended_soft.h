@@ -8,7 +8,6 @@
 
 #include <cfloat>
 #include <concepts>
-#include <cstring>
 #include <type_traits>
 
 #include "runtime/soft80.h"
@@ -41,20 +40,8 @@ class Extended {
                   : soft::FromUint64(static_cast<std::uint64_t>(n))) {}
 #if LDBL_MANT_DIG == 64
   // The processor's own 80-bit value, bit for bit.
-  Extended(long double x) {
-    unsigned char raw[sizeof x];
-    std::memcpy(raw, &x, sizeof raw);
-    std::memcpy(&bits_.significand, raw, 8);
-    std::memcpy(&bits_.signExponent, raw + 8, 2);
-  }
-  explicit operator long double() const {
-    unsigned char raw[sizeof(long double)] = {};
-    std::memcpy(raw, &bits_.significand, 8);
-    std::memcpy(raw + 8, &bits_.signExponent, 2);
-    long double x;
-    std::memcpy(&x, raw, sizeof x);
-    return x;
-  }
+  Extended(long double x) : bits_(detail::BitsOfLongDouble(x)) {}
+  explicit operator long double() const { return detail::LongDoubleOf(bits_); }
 #endif
   // The value rounded to 64 bits; an overflow gives an infinity.
   explicit constexpr operator double() const {

@@ -7,7 +7,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 #include "runtime/errors.h"
 #include "runtime/system.h"
@@ -22,23 +21,9 @@ using Extended = long double;
 
 namespace detail {
 
-inline ExtendedBits BitsOf(Extended value) {
-  ExtendedBits bits;
-  unsigned char raw[sizeof(Extended)];
-  std::memcpy(raw, &value, sizeof raw);
-  std::memcpy(&bits.significand, raw, sizeof bits.significand);
-  std::memcpy(&bits.signExponent, raw + 8, sizeof bits.signExponent);
-  return bits;
-}
+inline ExtendedBits BitsOf(Extended value) { return BitsOfLongDouble(value); }
 
-inline Extended FromBits(ExtendedBits bits) {
-  unsigned char raw[sizeof(Extended)] = {};
-  std::memcpy(raw, &bits.significand, sizeof bits.significand);
-  std::memcpy(raw + 8, &bits.signExponent, sizeof bits.signExponent);
-  Extended value;
-  std::memcpy(&value, raw, sizeof value);
-  return value;
-}
+inline Extended FromBits(ExtendedBits bits) { return LongDoubleOf(bits); }
 
 // significand * 2^exponent, for constants: exact while the result is normal.
 constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
@@ -164,10 +149,10 @@ class FloatTrapGuard {
     asm volatile("fnstcw %0" : "=m"(savedControl_));
     asm volatile("stmxcsr %0" : "=m"(savedMxcsr_));
     const std::uint16_t control =
-        static_cast<std::uint16_t>(savedControl_ & ~kTrappedMasks);
+        static_cast<std::uint16_t>(savedControl_ & ~kTrapped);
     // MXCSR keeps its masks 7 bits above the x87 ones; bits 0-5 are flags.
     const std::uint32_t mxcsr =
-        (savedMxcsr_ & ~(std::uint32_t{kTrappedMasks} << 7)) & ~0x3Fu;
+        (savedMxcsr_ & ~(std::uint32_t{kTrapped} << 7)) & ~0x3Fu;
     asm volatile("fnclex\n\tfldcw %0" : : "m"(control));
     asm volatile("ldmxcsr %0" : : "m"(mxcsr));
   }

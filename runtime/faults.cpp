@@ -38,8 +38,9 @@ namespace {
 // from there. The search stays below the frame of that calling routine.
 std::uintptr_t ReturnIntoProgram(const platform::Fault& fault) {
   constexpr std::uintptr_t kMaxWords = 512;
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): the stack pointer the fault
-  // left is an address to read the stack through.
+  // The stack pointer the fault left is an address to read the stack
+  // through.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   const auto* word = reinterpret_cast<const std::uintptr_t*>(fault.sp);
   const std::uintptr_t limit =
       fault.frame > fault.sp

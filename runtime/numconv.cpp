@@ -200,6 +200,19 @@ constexpr float kDigitValues[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   return sum;
 }
 
+// Takes leading digits into an integer sum, sum = sum * 10 + digit, while it
+// surely stays below 2^64, and returns how many it took. Every such step is
+// exact in 80 bits as well, so the integer converted once is the value the
+// step-by-step sum has; only longer runs of digits need the 80-bit loop.
+std::size_t SumDigitsExactly(std::string_view digits, std::uint64_t& sum) {
+  constexpr std::uint64_t kLimit = (~std::uint64_t{0} - 9) / 10;
+  std::size_t i = 0;
+  for (; i < digits.size() && sum <= kLimit; ++i) {
+    sum = sum * 10 + static_cast<unsigned>(digits[i] - '0');
+  }
+  return i;
+}
+
 // The first powers of ten, each formed from the one before by multiplying by
 // ten and rounding once to nearest, as PowerOfTen forms them.
 constexpr std::size_t kTabledPowers = 64;
@@ -246,9 +259,18 @@ Extended RealMagnitude(const RealSyntax& syntax, bool& overflow) {
     overflow = true;
     return 0;
   }
-  Extended sum = AccumulateDigits(syntax.integerDigits, 0, overflow);
+  std::uint64_t exact = 0;
+  const std::size_t integerTaken =
+      SumDigitsExactly(syntax.integerDigits, exact);
+  const std::size_t fractionTaken =
+      integerTaken == syntax.integerDigits.size()
+          ? SumDigitsExactly(syntax.fractionDigits, exact)
+          : 0;
+  Extended sum = AccumulateDigits(syntax.integerDigits.substr(integerTaken),
+                                  Extended(exact), overflow);
   if (overflow) return 0;
-  sum = AccumulateDigits(syntax.fractionDigits, sum, overflow);
+  sum = AccumulateDigits(syntax.fractionDigits.substr(fractionTaken), sum,
+                         overflow);
   if (overflow) return 0;
   const Extended divisor = PowerOfTen(syntax.fractionDigits.size(), overflow);
   if (overflow) return 0;

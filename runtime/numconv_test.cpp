@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -93,16 +94,31 @@ bool SameReal(Extended a, Extended b) {
   return a == b && detail::BitsOf(a).negative() == detail::BitsOf(b).negative();
 }
 
+// An 80-bit value given by its encoding, the same on every processor.
+Extended Bits(std::uint16_t signExponent, std::uint64_t significand) {
+  return detail::FromBits({significand, signExponent});
+}
+
 TEST(ParseReal, Accepted) {
   const struct {
     const char* text;
-    long double value;
+    Extended value;
   } cases[] = {
-      {"3.5", 3.5L},      {"3.", 3.0L},          {".5", 0.5L},
-      {"+.5", 0.5L},      {"1e3", 1000.0L},      {"1E+3", 1000.0L},
-      {"2.5e-2", 0.025L}, {"  -12.25", -12.25L}, {"\t7", 7.0L},
-      {"0.1", 0.1L},      {"-0", -0.0L},         {"007.50", 7.5L},
-      {"1e0", 1.0L},      {"0e5", 0.0L},
+      {"3.5", 3.5},
+      {"3.", 3.0},
+      {".5", 0.5},
+      {"+.5", 0.5},
+      {"1e3", 1000.0},
+      {"1E+3", 1000.0},
+      // The correctly rounded quotients are the nearest 80-bit values.
+      {"2.5e-2", Extended(1) / 40},
+      {"  -12.25", -12.25},
+      {"\t7", 7.0},
+      {"0.1", Extended(1) / 10},
+      {"-0", -0.0},
+      {"007.50", 7.5},
+      {"1e0", 1.0},
+      {"0e5", 0.0},
   };
   for (const auto& c : cases) {
     const RealConversion result = ParseReal(c.text);
@@ -142,13 +158,44 @@ TEST(ParseReal, RejectedWithPosition) {
   }
 }
 
+// The digits are summed one by one, sum * 10 + digit, each step rounded to
+// 80 bits, and the sum divided by the power of ten of the fraction digits:
+// also where the sum passes 2^64 and the steps start rounding.
+TEST(ParseReal, SumsTheDigitsStepByStep) {
+  const struct {
+    const char* integer;
+    const char* fraction;
+  } cases[] = {
+      {"18446744073709551615", ""},   // 2^64 - 1
+      {"18446744073709551616", ""},   // 2^64
+      {"1844674407370955161", "7"},   // 2^64 + 1 across the point
+      {"99999999999999999999", "9"},  // beyond 2^64 before the point
+      {"123456789012345678", "901234567890123"},
+      {"0", "000000000000000000000012345678901234567891"},
+      {"36893488147419103235", "25"},  // 2^65 + 3: steps that round
+  };
+  for (const auto& c : cases) {
+    Extended sum = 0;
+    for (const char* d = c.integer; *d != '\0'; ++d)
+      sum = sum * 10 + (*d - '0');
+    Extended power = 1;
+    for (const char* d = c.fraction; *d != '\0'; ++d) {
+      sum = sum * 10 + (*d - '0');
+      power = power * 10;
+    }
+    const std::string text = std::string(c.integer) + "." + c.fraction;
+    EXPECT_TRUE(SameReal(ParseReal(text).value, sum / power)) << text;
+  }
+}
+
 // The power of ten is built by repeated multiplication and the sum divided
 // by it, so the result is not always the 80-bit value nearest the decimal.
 TEST(ParseReal, ComputesStepByStep) {
-  long double power = 1;
+  Extended power = 1;
   for (int i = 0; i < 400; ++i) power *= 10;
-  const long double stepwise = 1 / power;
-  ASSERT_NE(stepwise, 1e-400L);  // Else this case would prove nothing.
+  const Extended stepwise = 1 / power;
+  // Else this case would prove nothing: 1e-400 correctly rounded.
+  ASSERT_NE(stepwise, Bits(0x3ACE, 0x95FE7E07C91EFAFA));
   EXPECT_EQ(ParseReal("1e-400").value, stepwise);
 }
 
@@ -177,12 +224,12 @@ TEST(ParseReal, LargestAndSmallestExponents) {
   const RealConversion large = ParseReal("1e4932");
   EXPECT_FALSE(large.overflow);
   EXPECT_LE(large.value, detail::kMaxExtended);
-  EXPECT_GT(large.value, 9.99e4931L);
+  EXPECT_GT(large.value, Bits(0x7FFE, 0xD6F59CFA9996639C));  // 9.99e4931
 
   const RealConversion small = ParseReal("1e-4932");
   EXPECT_FALSE(small.overflow);
   EXPECT_GT(small.value, 0);
-  EXPECT_LT(small.value, 1.01e-4932L);
+  EXPECT_LT(small.value, Bits(0x0000, 0x2673BE4346EBDB61));  // 1.01e-4932
 }
 
 #ifndef _WIN32

@@ -8,22 +8,13 @@
 #include "runtime/extended.h"
 
 namespace rt {
-namespace detail {
-
-// Rounds an extended value to 64 bits. A value beyond the 64-bit range stops
-// the program with real overflow.
-[[gnu::always_inline]] inline double StoreReal(Extended x) {
-  return detail::StoreDouble(x);
-}
-
-}  // namespace detail
 
 // A 64-bit real variable. Reading it gives an Extended, so any expression of
 // Reals is evaluated in 80 bits; assigning an Extended rounds it to 64 bits.
 class Real {
  public:
   Real() = default;
-  [[gnu::always_inline]] Real(Extended x) : value_(detail::StoreReal(x)) {}
+  [[gnu::always_inline]] Real(Extended x) : value_(detail::StoreDouble(x)) {}
   // A number constant, as any constant: through its 80-bit value.
   template <class T>
   requires std::is_arithmetic_v<T>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -19,14 +19,28 @@ constexpr RealKind kDouble = RealKind::Double;
 constexpr RealKind kExtended = RealKind::Extended;
 
 // A 64-bit real as the programs hold it, widened exactly.
-long double Dbl(double value) { return static_cast<long double>(value); }
+Extended Dbl(double value) { return Extended(value); }
+
+// An 80-bit value given by its encoding, the same on every processor.
+Extended Bits(std::uint16_t signExponent, std::uint64_t significand) {
+  return detail::FromBits({significand, signExponent});
+}
+// The extremes and the special values of the 80-bit format.
+const Extended kLargest = detail::kMaxExtended;
+const Extended kSmallestNormal = Bits(0x0001, 0x8000000000000000);
+const Extended kSmallestDenormal = Bits(0x0000, 0x0000000000000001);
+const Extended kInfinity = Bits(0x7FFF, 0x8000000000000000);
+const Extended kQuietNaN = Bits(0x7FFF, 0xC000000000000000);
+const Extended kSignalingNaN = Bits(0x7FFF, 0xA000000000000000);
+// 1e36 rounded to 64 bits.
+const Extended k1e36 = Bits(0x4076, 0xC097CE7BC90715B3);
 
 std::string Text(Extended value, int width, int decimals, RealKind kind) {
   return std::string(RealText(value, width, decimals, kind).view());
 }
 
 struct RealCase {
-  long double value;
+  Extended value;
   int width;
   int decimals;
   RealKind kind;
@@ -83,15 +97,15 @@ TEST(RealText, DefaultAndExponentForms) {
       {Dbl(123.456), kUnset, kUnset, kDouble, " 1.234560000000000E+002"},
       {Dbl(0.00001), kUnset, kUnset, kDouble, " 1.000000000000000E-005"},
       {Dbl(1.0 / 3), kUnset, kUnset, kDouble, " 3.333333333333333E-001"},
-      {1.5L, kUnset, kUnset, kExtended, " 1.5000000000000000E+0000"},
+      {Dbl(1.5), kUnset, kUnset, kExtended, " 1.5000000000000000E+0000"},
       {Dbl(1.0 / 3), kUnset, kUnset, kExtended, " 3.3333333333333331E-0001"},
       {Dbl(-2.13), kUnset, kUnset, kExtended, "-2.1299999999999999E+0000"},
       {Dbl(1.5), 12, kUnset, kDouble, " 1.5000E+000"},
       {Dbl(1.5), 8, kUnset, kDouble, " 1.5E+000"},
       {Dbl(9.999), 9, kUnset, kDouble, " 1.00E+001"},
       {Dbl(1.5), 10, kUnset, kDouble, " 1.50E+000"},
-      {1.5L, 12, kUnset, kExtended, " 1.500E+0000"},
-      {1.5L, 3, kUnset, kExtended, " 1.5E+0000"},
+      {Dbl(1.5), 12, kUnset, kExtended, " 1.500E+0000"},
+      {Dbl(1.5), 3, kUnset, kExtended, " 1.5E+0000"},
       // A width above the default only adds blanks.
       {Dbl(1.5), 30, kUnset, kDouble, "        1.500000000000000E+000"},
       // The ends of the 64-bit range.
@@ -148,7 +162,7 @@ TEST(RealText, LargeValuesWithDecimalsUseTheExponentForm) {
   const RealCase cases[] = {
       {Dbl(1e36), 6, 2, kDouble, " 1.000000000000000E+036"},
       {Dbl(1.5e40), 10, 5, kDouble, " 1.500000000000000E+040"},
-      {1e36L, 0, 2, kExtended, " 1.0000000000000000E+0036"},
+      {k1e36, 0, 2, kExtended, " 1.0000000000000000E+0036"},
       {Dbl(-2.5e100), 0, 0, kDouble, "-2.500000000000000E+100"},
       // Just below 1e36 the fixed form stays, padded with zeros after the
       // 16 significant digits.
@@ -160,7 +174,7 @@ TEST(RealText, LargeValuesWithDecimalsUseTheExponentForm) {
 TEST(RealText, DecimalsAreCappedAtTheSignificantDigits) {
   const RealCase cases[] = {
       {Dbl(1.0 / 3), 0, 20, kDouble, "0.3333333333333333"},
-      {1.0L / 3, 0, 20, kExtended, "0.33333333333333333"},
+      {Extended(1) / 3, 0, 20, kExtended, "0.33333333333333333"},
       {Dbl(2.0 / 3), 0, 17, kDouble, "0.6666666666666666"},
       {Dbl(1.5), 0, 1000, kDouble, "1.5000000000000000"},
       {Dbl(1e-300), 0, 16, kDouble, "0.0000000000000000"},
@@ -188,14 +202,12 @@ TEST(RealText, WideFieldsStopAt255Characters) {
 }
 
 TEST(RealText, InfinitiesAndNaN) {
-  const long double inf = std::numeric_limits<long double>::infinity();
-  const long double nan = std::numeric_limits<long double>::quiet_NaN();
   const RealCase cases[] = {
-      {inf, kUnset, kUnset, kDouble, "                   +Inf"},
-      {-inf, 8, 2, kDouble, "    -Inf"},
-      {nan, 0, 2, kDouble, "Nan"},
-      {nan, kUnset, kUnset, kExtended, "                      Nan"},
-      {-nan, 0, kUnset, kDouble, "Nan"},
+      {kInfinity, kUnset, kUnset, kDouble, "                   +Inf"},
+      {-kInfinity, 8, 2, kDouble, "    -Inf"},
+      {kQuietNaN, 0, 2, kDouble, "Nan"},
+      {kQuietNaN, kUnset, kUnset, kExtended, "                      Nan"},
+      {-kQuietNaN, 0, kUnset, kDouble, "Nan"},
   };
   ExpectTexts(cases);
 }
@@ -210,15 +222,14 @@ TEST(RealText, UnsupportedEncodingIsNaN) {
 // Extreme 80-bit values still get their digits right; an exponent too large
 // for the 64-bit kind's three digits is written with four.
 TEST(RealText, RangeLimits) {
-  const long double ldblMax = std::numeric_limits<long double>::max();
   const RealCase cases[] = {
       {Dbl(std::numeric_limits<double>::denorm_min()), kUnset, kUnset, kDouble,
        " 4.940656458412465E-324"},
-      {ldblMax, kUnset, kUnset, kExtended, " 1.1897314953572318E+4932"},
-      {-ldblMax, 0, 2, kDouble, "-1.189731495357232E+4932"},
-      {std::numeric_limits<long double>::denorm_min(), kUnset, kUnset,
-       kExtended, " 3.6451995318824746E-4951"},
-      {LDBL_MIN, kUnset, kUnset, kExtended, " 3.3621031431120935E-4932"},
+      {kLargest, kUnset, kUnset, kExtended, " 1.1897314953572318E+4932"},
+      {-kLargest, 0, 2, kDouble, "-1.189731495357232E+4932"},
+      {kSmallestDenormal, kUnset, kUnset, kExtended,
+       " 3.6451995318824746E-4951"},
+      {kSmallestNormal, kUnset, kUnset, kExtended, " 3.3621031431120935E-4932"},
   };
   ExpectTexts(cases);
 }
@@ -245,25 +256,24 @@ TEST(IntegerText, Values) {
 // No value, width or decimal count may make the formatter raise a trapped
 // exception.
 TEST(RealTextDeathTest, RaisesNoTrappedExceptions) {
-  const long double inf = std::numeric_limits<long double>::infinity();
-  const long double values[] = {
-      0.0L,
-      -0.0L,
-      std::numeric_limits<long double>::max(),
-      -std::numeric_limits<long double>::max(),
-      std::numeric_limits<long double>::min(),
-      std::numeric_limits<long double>::denorm_min(),
-      -std::numeric_limits<long double>::denorm_min(),
+  const Extended values[] = {
+      Dbl(0.0),
+      Dbl(-0.0),
+      kLargest,
+      -kLargest,
+      kSmallestNormal,
+      kSmallestDenormal,
+      -kSmallestDenormal,
       Dbl(std::numeric_limits<double>::max()),
       Dbl(std::numeric_limits<double>::denorm_min()),
       Dbl(-1e300),
       Dbl(1e-300),
-      0.9999999999999999999L,
-      9.9999999999999999999e35L,
-      inf,
-      -inf,
-      std::numeric_limits<long double>::quiet_NaN(),
-      std::numeric_limits<long double>::signaling_NaN(),
+      Bits(0x3FFE, 0xFFFFFFFFFFFFFFFE),  // 0.9999999999999999999
+      k1e36,
+      kInfinity,
+      -kInfinity,
+      kQuietNaN,
+      kSignalingNaN,
   };
   const int widths[] = {kUnset, -32767, -1, 0, 1, 9, 12, 24, 255, 1000};
   const int decimals[] = {kUnset, -1, 0, 2, 16, 17, 18, 255, 1 << 30};
@@ -271,7 +281,7 @@ TEST(RealTextDeathTest, RaisesNoTrappedExceptions) {
       {
         detail::FloatTrapGuard traps;
         std::size_t total = 0;
-        for (long double value : values) {
+        for (Extended value : values) {
           for (int width : widths) {
             for (int d : decimals) {
               total += RealText(value, width, d, kDouble).length;

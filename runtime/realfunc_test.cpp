@@ -4,8 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 #include "runtime/realfmt.h"
@@ -19,10 +19,18 @@ using detail::kUnset;
 using detail::RealKind;
 using detail::RealText;
 using detail::StartProgram;
-using detail::StoreReal;
+using detail::StoreDouble;
 
 // A 64-bit real as the programs hold it, widened exactly.
-long double Dbl(double value) { return static_cast<long double>(value); }
+Extended Dbl(double value) { return Extended(value); }
+
+// An 80-bit value given by its encoding, so that the tests mean the same
+// value on every processor, whatever its long double is.
+Extended Bits(std::uint16_t signExponent, std::uint64_t significand) {
+  return detail::FromBits({significand, signExponent});
+}
+const Extended kTiny = Bits(0x0C17, 0x9C3D73864F3805C0);  // 1e-4000
+const Extended kHuge = Bits(0x7FFE, 0xD72CB2A95C7EF6CD);  // 1e4932
 
 std::string Text(Extended value, int width = kUnset, int decimals = kUnset) {
   return std::string(
@@ -31,15 +39,17 @@ std::string Text(Extended value, int width = kUnset, int decimals = kUnset) {
 
 TEST(RealFunctions, ExactResults) {
   EXPECT_EQ(Abs(Dbl(-2.13)), Dbl(2.13));
-  EXPECT_EQ(Abs(-0.0L), 0.0L);
-  EXPECT_FALSE(detail::BitsOf(Abs(-0.0L)).negative());
-  EXPECT_EQ(Sqr(-3.0L), 9.0L);
-  EXPECT_EQ(Sqrt(16.0L), 4.0L);
-  EXPECT_EQ(Sqrt(0.0L), 0.0L);
-  EXPECT_EQ(Sqrt(2.0L), std::sqrt(2.0L));  // both correctly rounded
-  EXPECT_EQ(Pi(), 3.141592653589793238462643383279502884L);
-  EXPECT_EQ(Ln(1.0L), 0.0L);
-  EXPECT_EQ(Exp(0.0L), 1.0L);
+  EXPECT_EQ(Abs(Dbl(-0.0)), 0);
+  EXPECT_FALSE(detail::BitsOf(Abs(Dbl(-0.0))).negative());
+  EXPECT_EQ(Sqr(Dbl(-3)), 9);
+  EXPECT_EQ(Sqrt(Dbl(16)), 4);
+  EXPECT_EQ(Sqrt(Dbl(0)), 0);
+  // The correctly rounded square root of 2.
+  EXPECT_EQ(Sqrt(Dbl(2)), Bits(0x3FFF, 0xB504F333F9DE6484));
+  // π rounded to 64 bits: 3.1415926535897932385.
+  EXPECT_EQ(Pi(), Bits(0x4000, 0xC90FDAA22168C235));
+  EXPECT_EQ(Ln(Dbl(1)), 0);
+  EXPECT_EQ(Exp(Dbl(0)), 1);
 }
 
 // The reference is the C library's long double functions, where long double
@@ -69,16 +79,16 @@ TEST(RealFunctions, LogarithmAndExponentialAreAccurate) {
 // The results the programs print, in their 80-bit forms.
 TEST(RealFunctions, PrintedResults) {
   EXPECT_EQ(Text(Abs(Dbl(-2.13))), " 2.1299999999999999E+0000");
-  EXPECT_EQ(Text(Exp(3.0L * Ln(Dbl(4.56))), 6, 2), " 94.82");
-  EXPECT_EQ(Text(Exp(Ln(Dbl(4.56)) / 3.0L), 6, 2), "  1.66");
-  EXPECT_EQ(Text(Exp(3.0L * Ln(2.0L)), 5, 2), " 8.00");
-  EXPECT_EQ(Text(Exp(0.5L * Ln(2.0L)), 5, 2), " 1.41");
-  EXPECT_EQ(Text(Exp(-2.0L * Ln(2.0L)), 5, 2), " 0.25");
-  EXPECT_EQ(Text(Sqrt(2.0L), 10, 2), "      1.41");
+  EXPECT_EQ(Text(Exp(Dbl(3) * Ln(Dbl(4.56))), 6, 2), " 94.82");
+  EXPECT_EQ(Text(Exp(Ln(Dbl(4.56)) / Dbl(3)), 6, 2), "  1.66");
+  EXPECT_EQ(Text(Exp(Dbl(3) * Ln(Dbl(2))), 5, 2), " 8.00");
+  EXPECT_EQ(Text(Exp(Dbl(0.5) * Ln(Dbl(2))), 5, 2), " 1.41");
+  EXPECT_EQ(Text(Exp(Dbl(-2) * Ln(Dbl(2))), 5, 2), " 0.25");
+  EXPECT_EQ(Text(Sqrt(Dbl(2)), 10, 2), "      1.41");
   // 10^400 lies inside the 80-bit range.
-  const Extended big = Exp(400.0L * Ln(10.0L));
-  EXPECT_GT(big, 0.999e400L);
-  EXPECT_LT(big, 1.001e400L);
+  const Extended big = Exp(Dbl(400) * Ln(Dbl(10)));
+  EXPECT_GT(big, Bits(0x452F, 0xDA3E52AA216FF1B6));  // 0.999e400
+  EXPECT_LT(big, Bits(0x452F, 0xDAAE2CE775D00215));  // 1.001e400
 }
 
 // Runs `body` as a program does, with the runtime's start (its fault
@@ -107,15 +117,15 @@ struct Stop {
 
 TEST(RealFunctionsDeathTest, BadArgumentsStopWithTheirRunTimeErrors) {
   static const Stop stops[] = {
-      {"square root of -1", [] { return Sqrt(-1.0L); }, 207},
-      {"square root of -1e-4000", [] { return Sqrt(-1e-4000L); }, 207},
-      {"logarithm of 0", [] { return Ln(0.0L); }, 200},
-      {"logarithm of -0", [] { return Ln(-0.0L); }, 200},
-      {"logarithm of -1", [] { return Ln(-1.0L); }, 207},
-      {"exponential of 12000", [] { return Exp(12000.0L); }, 205},
-      {"exponential of 1e4932", [] { return Exp(1e4932L); }, 205},
+      {"square root of -1", [] { return Sqrt(Dbl(-1)); }, 207},
+      {"square root of -1e-4000", [] { return Sqrt(-kTiny); }, 207},
+      {"logarithm of 0", [] { return Ln(Dbl(0)); }, 200},
+      {"logarithm of -0", [] { return Ln(Dbl(-0.0)); }, 200},
+      {"logarithm of -1", [] { return Ln(Dbl(-1)); }, 207},
+      {"exponential of 12000", [] { return Exp(Dbl(12000)); }, 205},
+      {"exponential of 1e4932", [] { return Exp(kHuge); }, 205},
       {"10^400 stored as a 64-bit real",
-       [] { return Extended(StoreReal(Exp(400 * Ln(10.0L)))); }, 205},
+       [] { return Extended(StoreDouble(Exp(400 * Ln(Dbl(10))))); }, 205},
   };
   for (const Stop& s : stops) {
     SCOPED_TRACE(s.what);
@@ -127,15 +137,16 @@ TEST(RealFunctionsDeathTest, BadArgumentsStopWithTheirRunTimeErrors) {
 }
 
 TEST(RealFunctionsDeathTest, EdgeArgumentsDoNotTrap) {
-  EXPECT_EXIT(
-      RunAsProgram([] {
-        const long double tiny = std::numeric_limits<long double>::denorm_min();
-        if (Exp(-12000.0L) != 0 || Exp(-1e4000L) != 0 ||
-            !detail::BitsOf(Sqrt(-0.0L)).negative() || !(Ln(tiny) < -11355) ||
-            Sqrt(tiny) <= 0 || Ln(1e4932L) <= 11355)
-          Halt(1);
-      }),
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(RunAsProgram([] {
+                const Extended denormMin = Bits(0, 1);
+                const Extended minus1e4000 = Bits(0xF3E6, 0xD1BA8323FE558C61);
+                if (Exp(Dbl(-12000)) != 0 || Exp(minus1e4000) != 0 ||
+                    !detail::BitsOf(Sqrt(Dbl(-0.0))).negative() ||
+                    !(Ln(denormMin) < -11355) || Sqrt(denormMin) <= 0 ||
+                    Ln(kHuge) <= 11355)
+                  Halt(1);
+              }),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ std::size_t WalkFrames(std::uintptr_t frame, std::uintptr_t stackLow,
   while (n < max && frame >= stackLow && frame % alignof(std::uintptr_t) == 0 &&
          frame + 2 * sizeof(std::uintptr_t) <= stackHigh) {
     // A frame holds the caller's frame pointer and then the return address.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): a frame pointer read back
-    // from the stack is an address to follow.
+    // A frame pointer read back from the stack is an address to follow.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto* slots = reinterpret_cast<const std::uintptr_t*>(frame);
     if (!platform::IsProgramCode(slots[1])) break;
     out[n++] = slots[1];

@@ -23,15 +23,14 @@ namespace rt::soft {
 using Bits = detail::ExtendedBits;
 using U128 = unsigned __int128;
 
-// The conditions an operation raises, as the x87 status word numbers them.
-inline constexpr std::uint8_t kInvalid = 0x01;
-inline constexpr std::uint8_t kDenormal = 0x02;
-inline constexpr std::uint8_t kDivideByZero = 0x04;
-inline constexpr std::uint8_t kOverflow = 0x08;
-inline constexpr std::uint8_t kUnderflow = 0x10;
-inline constexpr std::uint8_t kInexact = 0x20;
-// The conditions the programs stop on.
-inline constexpr std::uint8_t kTrapped = kInvalid | kDivideByZero | kOverflow;
+// The conditions an operation raises.
+using detail::kDenormal;
+using detail::kDivideByZero;
+using detail::kInexact;
+using detail::kInvalid;
+using detail::kOverflow;
+using detail::kTrapped;
+using detail::kUnderflow;
 
 struct Flags {
   std::uint8_t raised = 0;
@@ -88,6 +87,14 @@ constexpr Class ClassOf(Bits x) {
   }
   if (exponent == 0) return x.significand == 0 ? Class::Zero : Class::Finite;
   return x.integerBit() ? Class::Finite : Class::Unsupported;
+}
+
+// A zero of either sign, or a normal number: an exponent inside the range
+// and the integer bit set.
+constexpr bool IsNormalOrZero(Bits x) {
+  const int exponent = x.biasedExponent();
+  if (exponent == 0) return x.significand == 0;
+  return exponent != detail::kExponentMask && x.integerBit();
 }
 
 constexpr bool IsNaN(Class c) {
@@ -323,15 +330,19 @@ constexpr Bits Divide(Bits a, Bits b, Flags& flags,
   }
   if (ca == Class::Zero) return Zero(negative);
   const Unpacked ua = Unpack(a), ub = Unpack(b);
-  // 65 quotient bits from the first step, 62 more from the second, and the
-  // final remainder as a sticky bit.
-  const U128 first = (U128{ua.significand} << 64) / ub.significand;
-  U128 remainder = (U128{ua.significand} << 64) % ub.significand;
-  const U128 second = (remainder << 62) / ub.significand;
-  remainder = (remainder << 62) % ub.significand;
-  const U128 quotient = (first << 62) | second | (remainder != 0 ? 1 : 0);
-  return RoundPack(negative, ua.exponent - ub.exponent + 1, quotient, rounding,
-                   flags);
+  // 65 quotient bits and the remainder as a sticky bit are all the rounding
+  // needs. With both significands normalised the quotient's leading bit is
+  // known: a * 2^64 / b = 2^64 + (a - b) * 2^64 / b when a >= b, and
+  // a * 2^65 / b = 2^64 + (2a - b) * 2^64 / b otherwise, where 0 <= a - b
+  // < b and 0 < 2a - b < b. So one division with a quotient below 2^64 gives
+  // the rest.
+  const U128 sa = ua.significand, sb = ub.significand;
+  const bool aSmaller = sa < sb;
+  const U128 excess = (aSmaller ? 2 * sa - sb : sa - sb) << 64;
+  const U128 quotient = (U128{1} << 64) + excess / sb;
+  const bool inexact = excess % sb != 0;
+  return RoundPack(negative, ua.exponent - ub.exponent + 1 - (aSmaller ? 1 : 0),
+                   (quotient << 62) | (inexact ? 1 : 0), rounding, flags);
 }
 
 constexpr Bits Sqrt(Bits x, Flags& flags,
@@ -379,6 +390,20 @@ enum class Order { Less, Equal, Greater, Unordered };
 // Unordered, raising invalid only for a signalling NaN or a refused
 // encoding. Zeros of either sign are equal.
 constexpr Order Compare(Bits a, Bits b, Flags& flags) {
+  if (IsNormalOrZero(a) && IsNormalOrZero(b)) {
+    // The usual case: the magnitudes order as their encodings do; zeros of
+    // either sign count as positive.
+    const bool na = a.negative() && a.significand != 0;
+    const bool nb = b.negative() && b.significand != 0;
+    if (na != nb) return na ? Order::Less : Order::Greater;
+    auto magnitude = [](Bits x) {
+      return (U128{static_cast<std::uint64_t>(x.biasedExponent())} << 64) |
+             x.significand;
+    };
+    const U128 ka = magnitude(a), kb = magnitude(b);
+    if (ka == kb) return Order::Equal;
+    return (ka > kb) != na ? Order::Greater : Order::Less;
+  }
   const Class ca = ClassOf(a), cb = ClassOf(b);
   if (IsNaNOrUnsupported(ca) || IsNaNOrUnsupported(cb)) {
     if (ca == Class::SignalingNaN || ca == Class::Unsupported ||

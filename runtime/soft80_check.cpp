@@ -10,23 +10,8 @@ namespace {
 
 // --- The x87 side ------------------------------------------------------------
 
-long double Load(Bits b) {
-  unsigned char raw[sizeof(long double)] = {};
-  std::memcpy(raw, &b.significand, 8);
-  std::memcpy(raw + 8, &b.signExponent, 2);
-  long double x;
-  std::memcpy(&x, raw, sizeof x);
-  return x;
-}
-
-Bits Store(long double x) {
-  unsigned char raw[sizeof(long double)];
-  std::memcpy(raw, &x, sizeof raw);
-  Bits b;
-  std::memcpy(&b.significand, raw, 8);
-  std::memcpy(&b.signExponent, raw + 8, 2);
-  return b;
-}
+using detail::BitsOfLongDouble;
+using detail::LongDoubleOf;
 
 // Every exception masked, 64-bit precision, the given rounding; flags clear.
 void ResetUnit(std::uint16_t rounding = detail::kRoundNearest) {
@@ -41,7 +26,9 @@ std::uint8_t UnitFlags() {
   return static_cast<std::uint8_t>(status & kCompared);
 }
 
-Outcome Value(long double x, std::uint8_t flags) { return {Store(x), flags}; }
+Outcome Value(long double x, std::uint8_t flags) {
+  return {BitsOfLongDouble(x), flags};
+}
 Outcome Word(std::uint64_t word, std::uint8_t flags) {
   return {{word, 0}, flags};
 }
@@ -126,7 +113,7 @@ const char* NameOf(Op op) {
 
 Outcome Hardware(Op op, Bits a, Bits b) {
   ResetUnit();
-  const long double x = Load(a), y = Load(b);
+  const long double x = LongDoubleOf(a), y = LongDoubleOf(b);
   switch (op) {
     case Op::Add: {
       const long double r = RT_X87_BINARY("fadd")(x, y);
@@ -370,7 +357,7 @@ std::uint64_t RunRandom(std::uint64_t seed, std::uint64_t count,
 
 Outcome HardwareLn(Bits x) {
   ResetUnit();
-  long double r = Load(x);
+  long double r = LongDoubleOf(x);
   asm volatile("fldln2\n\tfxch\n\tfyl2x" : "+t"(r) : : "st(1)");
   return Value(r, UnitFlags() & kTrapped);
 }
@@ -383,7 +370,7 @@ Outcome SoftwareLn(Bits x) {
 
 Outcome HardwareExp(Bits x) {
   ResetUnit();
-  long double t = Load(x);
+  long double t = LongDoubleOf(x);
   asm volatile("fldl2e\n\tfmulp" : "+t"(t));
   std::uint8_t flags = UnitFlags();
   const long double whole = X87Round(t, detail::kRoundDown);

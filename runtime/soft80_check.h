@@ -8,7 +8,6 @@
 #if defined(__x86_64__)
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>

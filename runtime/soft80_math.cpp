@@ -1,7 +1,11 @@
 // The logarithm and exponential steps of the software unit. Both are
 // computed with a 128-bit significand, about twice the precision of the
-// result, so that the one final rounding almost always gives the correctly
-// rounded value, as the x87 unit's own steps do.
+// result. The x87 unit's own steps are not correctly rounded in every case:
+// its results differ from the correctly rounded ones now and then when the
+// exact value lies within about a tenth of a unit in the last place of
+// halfway between two 64-bit values. The steps here follow it where it is
+// known how (log2 x is rounded to the unit's inner precision before the
+// multiplication by y) and round correctly otherwise.
 #include <bit>
 #include <utility>
 
@@ -111,6 +115,22 @@ Wide Divide(Wide a, Wide b) {
       {a.negative != b.negative, a.exponent - b.exponent, quotient});
 }
 
+// Rounds a normalised significand to its top `bits` bits, to nearest even.
+Wide RoundedTo(Wide w, int bits) {
+  if (w.significand == 0) return w;
+  const int dropped = 128 - bits;
+  const U128 half = U128{1} << (dropped - 1);
+  const U128 rest = w.significand & ((half << 1) - 1);
+  U128 kept = w.significand >> dropped;
+  if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+  if ((kept >> bits) != 0) {  // rounded up to the next power of two
+    kept >>= 1;
+    ++w.exponent;
+  }
+  w.significand = kept << dropped;
+  return w;
+}
+
 // Rounds to the 80-bit format, to nearest.
 Bits Rounded(Wide w, Flags& flags) {
   return RoundPack(w.negative, w.exponent, w.significand, Rounding::Nearest,
@@ -128,6 +148,9 @@ Wide SumSeries(Wide first, NextTerm next) {
   }
   return sum;
 }
+
+// The precision the x87 unit keeps log2 x to in y log2 x.
+constexpr int kLog2Bits = 68;
 
 // ln 2 to 128 bits, and log2 e from it.
 const Wide kLn2Wide{false, -1,
@@ -206,7 +229,10 @@ Bits YLog2X(Bits y, Bits x, Flags& flags) {
   if (cy == Class::Infinity) return Infinity(y.negative() != log2x.negative);
   if (cy == Class::Zero) return Zero(y.negative() != log2x.negative);
   flags.Raise(kInexact);
-  return Rounded(Multiply(FromBits(y), log2x), flags);
+  // The x87 unit holds log2 x to about 68 bits before it multiplies by y;
+  // rounding it there as well makes the results agree with the unit's in
+  // more of the cases that lie close to halfway between two 64-bit values.
+  return Rounded(Multiply(FromBits(y), RoundedTo(log2x, kLog2Bits)), flags);
 }
 
 }  // namespace rt::soft

@@ -152,15 +152,9 @@ TEST(Soft80Differential, Constants) {
   asm("fldpi" : "=t"(pi));
   asm("fldln2" : "=t"(ln2));
   asm("fldl2e" : "=t"(log2e));
-  auto bits = [](long double x) {
-    Bits b;
-    std::memcpy(&b.significand, &x, 8);
-    std::memcpy(&b.signExponent, reinterpret_cast<char*>(&x) + 8, 2);
-    return b;
-  };
-  EXPECT_EQ(bits(pi), kPi);
-  EXPECT_EQ(bits(ln2), kLn2);
-  EXPECT_EQ(bits(log2e), kLog2E);
+  EXPECT_EQ(detail::BitsOfLongDouble(pi), kPi);
+  EXPECT_EQ(detail::BitsOfLongDouble(ln2), kLn2);
+  EXPECT_EQ(detail::BitsOfLongDouble(log2e), kLog2E);
 }
 
 // The logarithm and exponential of the arguments the programs use agree bit

@@ -142,7 +142,7 @@ std::string FindCommand(const std::string& name, const char* path) {
   while (true) {
     const std::size_t colon = dirs.find(':');
     const std::string dir(dirs.substr(0, colon));
-    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     if (colon == std::string_view::npos) return name;
     dirs.remove_prefix(colon + 1);
@@ -184,6 +184,7 @@ RunResult RunProgram(const RunRequest& request) {
   command.front() = FindCommand(command.front(), path);
   const std::string& executable = command.front();
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::string path_var =
