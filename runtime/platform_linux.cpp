@@ -21,6 +21,7 @@
 
 #include "runtime/extended.h"
 #include "runtime/platform.h"
+#include "runtime/posix_files.h"
 
 // Bounds of the executable's code, placed by the linker.
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the linker's own name.
@@ -29,6 +30,11 @@ extern "C" char etext[];
 
 namespace rt::detail::platform {
 namespace {
+
+using posix::Denied;
+using posix::MapErrno;
+using posix::MissingCode;
+using posix::NativePath;
 
 // The program's own executable file, mapped for reading on first use.
 std::span<const std::byte> ExecutableFile() {
@@ -89,34 +95,6 @@ std::span<const std::byte> FindSection(std::span<const std::byte> file,
       return SectionBytes(file, sh);
   }
   return {};
-}
-
-// The operating-system codes of the errno values a file or console operation
-// can meet.
-OsError MapErrno(int err) {
-  switch (err) {
-    case ENOENT: return OsError::FileNotFound;
-    case ENOTDIR: return OsError::PathNotFound;
-    case EMFILE:
-    case ENFILE: return OsError::TooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return OsError::AccessDenied;
-    case EBADF: return OsError::InvalidHandle;
-    case ENOMEM: return OsError::NotEnoughMemory;
-    case EROFS: return OsError::WriteProtected;
-    case EBUSY:
-    case ETXTBSY: return OsError::SharingViolation;
-    // A file grown to the size limit is as full as the disk.
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return OsError::DiskFull;
-    case EINVAL: return OsError::InvalidParameter;
-    case ESPIPE: return OsError::InvalidFunction;
-    case ENAMETOOLONG:
-    case ELOOP: return OsError::InvalidName;
-    default: return OsError::GeneralFailure;
-  }
 }
 
 // A terminal hands over LF-terminated lines; the console the programs were
@@ -244,36 +222,6 @@ std::uintptr_t FindStackTop() {
   pthread_attr_getstack(&attr, &low, &size);
   pthread_attr_destroy(&attr);
   return reinterpret_cast<std::uintptr_t>(low) + size;
-}
-
-std::string NativePath(const char* name) {
-  std::string path(name);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
-// ENOENT names both a missing file and a missing directory on the way.
-OsError MissingCode(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return OsError::FileNotFound;
-  struct stat st;
-  const std::string dir = path.substr(0, slash);
-  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
-             ? OsError::FileNotFound
-             : OsError::PathNotFound;
-}
-
-// A file's permission bits hold for every user, as file attributes do on
-// the system the programs were written for: a file that nobody may write (or
-// read) is not opened for that even by the superuser.
-bool Denied(const std::string& path, Access access) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const bool noWrite = (st.st_mode & 0222) == 0;
-  const bool noRead = (st.st_mode & 0444) == 0;
-  return (access != Access::Read && noWrite) ||
-         (access != Access::Write && noRead);
 }
 
 // A regular file is locked while open, so that a second open of it, by this

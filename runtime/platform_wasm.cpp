@@ -20,6 +20,7 @@
 #include <string>
 
 #include "runtime/platform.h"
+#include "runtime/posix_files.h"
 
 // The host's side; every name starting with "kurzus" is defined in
 // platform_wasm_host.js. The bodies are JavaScript.
@@ -65,6 +66,11 @@ EM_JS(double, kurzus_now, (), { return Date.now(); });
 
 namespace rt::detail::platform {
 namespace {
+
+using posix::Denied;
+using posix::MapErrno;
+using posix::MissingCode;
+using posix::NativePath;
 
 // A frame record as the processor lays it out: the caller's record, then
 // the return address. The last record's address is 0.
@@ -138,57 +144,6 @@ bool Lock(int fd) {
 void Unlock(int fd) {
   for (OpenFile& f : openFiles)
     if (f.fd == fd) f = {};
-}
-
-OsError MapErrno(int err) {
-  switch (err) {
-    case ENOENT: return OsError::FileNotFound;
-    case ENOTDIR: return OsError::PathNotFound;
-    case EMFILE:
-    case ENFILE: return OsError::TooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return OsError::AccessDenied;
-    case EBADF: return OsError::InvalidHandle;
-    case ENOMEM: return OsError::NotEnoughMemory;
-    case EROFS: return OsError::WriteProtected;
-    case EBUSY: return OsError::SharingViolation;
-    case ENOSPC:
-    case EFBIG: return OsError::DiskFull;
-    case EINVAL: return OsError::InvalidParameter;
-    case ESPIPE: return OsError::InvalidFunction;
-    case ENAMETOOLONG: return OsError::InvalidName;
-    default: return OsError::GeneralFailure;
-  }
-}
-
-std::string NativePath(const char* name) {
-  std::string path(name);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
-// ENOENT names both a missing file and a missing directory on the way.
-OsError MissingCode(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return OsError::FileNotFound;
-  struct stat st;
-  const std::string dir = path.substr(0, slash);
-  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
-             ? OsError::FileNotFound
-             : OsError::PathNotFound;
-}
-
-// A file's permission bits hold for every user, as file attributes do on
-// the system the programs were written for.
-bool Denied(const std::string& path, Access access) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const bool noWrite = (st.st_mode & 0222) == 0;
-  const bool noRead = (st.st_mode & 0444) == 0;
-  return (access != Access::Read && noWrite) ||
-         (access != Access::Write && noRead);
 }
 
 bool IsDataFile(int fd) {
