@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "bench/pairs.h"
-#include "runtime/numconv.h"
-#include "runtime/realfmt.h"
+#include "runtime/real/numconv.h"
+#include "runtime/real/realfmt.h"
 
 namespace bench {
 namespace {

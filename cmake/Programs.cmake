@@ -7,7 +7,7 @@
 add_library(program_options INTERFACE)
 if(EMSCRIPTEN)
   # WebAssembly has no code addresses or frame pointers to keep: the calls
-  # are recorded by the platform layer (runtime/platform_wasm.cpp).
+  # are recorded by the platform layer (runtime/platform/platform_wasm.cpp).
   target_compile_options(program_options INTERFACE -O0)
   include(cmake/Web.cmake)
 else()

@@ -1,7 +1,7 @@
 # The web build (Emscripten): every course program becomes a WebAssembly
 # module with its JavaScript loader (site/programs/NAME.mjs and NAME.wasm),
 # an ES module whose default export createProgram(options) starts a run in
-# any host (runtime/platform_wasm_host.js describes the host's part), and a
+# any host (runtime/platform/platform_wasm_host.js describes the host's part), and a
 # command-line launcher bin/NAME that runs it under Node like a native
 # program (web/launcher/).
 set(KURZUS_WEB_PROGRAMS_DIR ${CMAKE_BINARY_DIR}/site/programs)
@@ -30,7 +30,7 @@ target_link_options(program_options INTERFACE
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=1048576
   -sALLOW_MEMORY_GROWTH=1 -sABORTING_MALLOC=0 -sTOTAL_STACK=16777216 -sINITIAL_MEMORY=33554432
   -lnodefs.js
-  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/runtime/platform_wasm_host.js")
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/runtime/platform/platform_wasm_host.js")
 
 # Optimised links run Emscripten's JavaScript optimiser, which needs
 # Debian's acorn from /usr/share/nodejs: Debian's Node looks there itself,
@@ -47,7 +47,7 @@ function(web_program name)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${KURZUS_WEB_PROGRAMS_DIR}
     SUFFIX .mjs
-    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/runtime/platform_wasm_host.js)
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/runtime/platform/platform_wasm_host.js)
   set(KURZUS_PROGRAM ${name})
   configure_file(${PROJECT_SOURCE_DIR}/web/launcher/program.in
                  ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name} @ONLY

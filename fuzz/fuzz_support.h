@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "runtime/extended.h"
+#include "runtime/real/extended.h"
 #include "tools/common/escape.h"
 
 namespace fuzz {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/soft80_check.h"
+#include "runtime/real/soft80_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

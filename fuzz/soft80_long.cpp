@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/soft80_check.h"
+#include "runtime/real/soft80_check.h"
 
 int main(int argc, char** argv) {
   const std::uint64_t count =

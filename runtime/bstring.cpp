@@ -1,6 +1,6 @@
 #include "runtime/bstring.h"
 
-#include "runtime/numconv.h"
+#include "runtime/real/numconv.h"
 
 namespace rt {
 

@@ -8,7 +8,7 @@
 #include "runtime/cp852.h"
 #include "runtime/io.h"
 #include "runtime/system.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace rt {
 namespace {

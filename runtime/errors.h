@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 #include "runtime/system.h"
 
 namespace rt::detail {

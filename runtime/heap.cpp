@@ -1,6 +1,6 @@
 #include "runtime/heap.h"
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 namespace rt::detail {
 

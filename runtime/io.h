@@ -11,7 +11,7 @@
 
 #include "runtime/bstring.h"
 #include "runtime/real.h"
-#include "runtime/realfmt.h"
+#include "runtime/real/realfmt.h"
 #include "runtime/system.h"
 #include "runtime/textfile.h"
 #include "runtime/textitems.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 namespace rt::detail {
 namespace {

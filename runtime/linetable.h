@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/realfmt.h"
+#include "runtime/real/realfmt.h"
 
 namespace rt::detail {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 namespace rt {
 

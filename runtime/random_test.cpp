@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 namespace rt {
 namespace {

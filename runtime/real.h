@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "runtime/extended.h"
+#include "runtime/real/extended.h"
 
 namespace rt {
 

@@ -1,7 +1,7 @@
 #include "runtime/report.h"
 
 #include "runtime/linetable.h"
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 #include "runtime/textitems.h"
 
 namespace rt::detail {

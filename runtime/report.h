@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/realfmt.h"
+#include "runtime/real/realfmt.h"
 #include "runtime/textfile.h"
 
 namespace rt::detail {

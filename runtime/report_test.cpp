@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runtime/system.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace rt {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/faults.h"
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 #include "runtime/report.h"
 #include "runtime/textfile.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 #include "runtime/system.h"
 
 namespace rt {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/errors.h"
-#include "runtime/numconv.h"
+#include "runtime/real/numconv.h"
 #include "runtime/system.h"
 
 namespace rt::detail {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/realfmt.h"
+#include "runtime/real/realfmt.h"
 #include "runtime/textfile.h"
 
 namespace rt::detail {

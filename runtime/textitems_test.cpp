@@ -8,7 +8,7 @@
 #include <string>
 
 #include "runtime/system.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace rt {
 namespace {

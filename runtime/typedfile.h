@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 #include "runtime/textfile.h"
 
 namespace rt {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace {
 

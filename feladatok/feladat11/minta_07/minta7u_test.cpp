@@ -5,7 +5,7 @@
 
 #include "feladatok/feladat11/minta_07/minta7u1.h"
 #include "feladatok/feladat11/minta_07/minta7u2.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace {
 

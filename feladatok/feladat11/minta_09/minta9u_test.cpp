@@ -6,7 +6,7 @@
 
 #include "feladatok/feladat11/minta_09/minta9u1.h"
 #include "feladatok/feladat11/minta_09/minta9u2.h"
-#include "runtime/test_support.h"
+#include "runtime/testing/test_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // recognised from their bits before any arithmetic, the whole part of a
 // value is taken by rounding toward zero, which is exact, and every value
 // converted to int is known to be small.
-#include "runtime/realfmt.h"
+#include "runtime/real/realfmt.h"
 
 #include <algorithm>
 #include <cstring>

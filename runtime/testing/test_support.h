@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "runtime/system.h"
-#include "runtime/system_api.h"
+#include "runtime/testing/system_api.h"
 #include "runtime/textfile.h"
 
 namespace rt::testing {

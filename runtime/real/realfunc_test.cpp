@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/realfmt.h"
+#include "runtime/real/realfmt.h"
 #include "runtime/system.h"
-#include "runtime/system_api.h"
+#include "runtime/testing/system_api.h"
 
 namespace rt {
 namespace {

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/extended.h"
-#include "runtime/platform.h"
-#include "runtime/posix_files.h"
+#include "runtime/platform/platform.h"
+#include "runtime/platform/posix_files.h"
+#include "runtime/real/extended.h"
 
 // Bounds of the executable's code, placed by the linker.
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the linker's own name.

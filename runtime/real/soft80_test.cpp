@@ -1,11 +1,11 @@
-#include "runtime/soft80.h"
+#include "runtime/real/soft80.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <limits>
 
-#include "runtime/soft80_check.h"
+#include "runtime/real/soft80_check.h"
 
 namespace rt::soft {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/posix_files.h"
+#include "runtime/platform/posix_files.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 // WebAssembly implementation of the platform layer, for programs run by a
-// JavaScript host (runtime/platform_wasm_host.js): the host hands over the
-// console's input and takes its output, and the program's data files live in
-// the module's file system (a folder of the host's files, or the current
+// JavaScript host (runtime/platform/platform_wasm_host.js): the host hands over
+// the console's input and takes its output, and the program's data files live
+// in the module's file system (a folder of the host's files, or the current
 // directory under Node), reached through the C library.
 //
 // WebAssembly keeps return addresses where the program cannot read them, so
@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/platform.h"
-#include "runtime/posix_files.h"
+#include "runtime/platform/platform.h"
+#include "runtime/platform/posix_files.h"
 
 // The host's side; every name starting with "kurzus" is defined in
 // platform_wasm_host.js. The bodies are JavaScript.

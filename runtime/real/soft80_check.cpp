@@ -1,4 +1,4 @@
-#include "runtime/soft80_check.h"
+#include "runtime/real/soft80_check.h"
 
 #if defined(__x86_64__)
 

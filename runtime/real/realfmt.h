@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/extended.h"
+#include "runtime/real/extended.h"
 
 namespace rt::detail {
 

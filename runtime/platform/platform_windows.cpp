@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "runtime/extended_bits.h"
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
+#include "runtime/real/extended_bits.h"
 
 namespace rt::detail::platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <bit>
 #include <utility>
 
-#include "runtime/soft80.h"
+#include "runtime/real/soft80.h"
 
 namespace rt::soft {
 namespace {

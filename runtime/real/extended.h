@@ -6,12 +6,12 @@
 // `Extended` and the functions declared here.
 #pragma once
 
-#include "runtime/extended_bits.h"
+#include "runtime/real/extended_bits.h"
 
 #if RT_SOFT_EXTENDED
-#include "runtime/extended_soft.h"
+#include "runtime/real/extended_soft.h"
 #else
-#include "runtime/extended_x87.h"
+#include "runtime/real/extended_x87.h"
 #endif
 
 namespace rt::detail {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 namespace rt::detail::platform::posix {
 

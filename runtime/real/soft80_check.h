@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/soft80.h"
+#include "runtime/real/soft80.h"
 
 namespace rt::soft::check {
 

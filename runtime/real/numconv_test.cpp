@@ -1,4 +1,4 @@
-#include "runtime/numconv.h"
+#include "runtime/real/numconv.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 namespace rt {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/realfmt.h"
+#include "runtime/real/realfmt.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 namespace rt {
 namespace {

@@ -5,7 +5,7 @@
 // library. The programs run with the overflow exception unmasked, so every
 // multiplication that could leave the 80-bit range is checked beforehand and
 // reported through the overflow flag instead.
-#include "runtime/numconv.h"
+#include "runtime/real/numconv.h"
 
 #include <cstring>
 

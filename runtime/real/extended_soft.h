@@ -10,7 +10,7 @@
 #include <concepts>
 #include <type_traits>
 
-#include "runtime/soft80.h"
+#include "runtime/real/soft80.h"
 #include "runtime/system.h"
 
 namespace rt {

@@ -1,7 +1,7 @@
 // A test program for the runtime's start, checks and end: it reads a case
 // number and then fails (or ends) in the way that case names.
 #include "runtime/rt.h"
-#include "runtime/system_api.h"
+#include "runtime/testing/system_api.h"
 
 using namespace rt;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/extended.h"
+#include "runtime/real/extended.h"
 
 namespace rt::detail {
 

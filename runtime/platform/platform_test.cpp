@@ -1,5 +1,5 @@
 // The contracts of the platform layer's reads and writes.
-#include "runtime/platform.h"
+#include "runtime/platform/platform.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>

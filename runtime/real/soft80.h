@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "runtime/errors.h"
-#include "runtime/extended_bits.h"
+#include "runtime/real/extended_bits.h"
 
 namespace rt::soft {
 
