@@ -136,9 +136,9 @@ void WriteLinesLibc(benchmark::State& state) {
 
 void AddFilePairs() {
   AddPair("writeln-1000-lines", WriteLinesRt<false>, WriteLinesLibc<false>,
-          Clock::Wall);
+          Clock::kWall);
   AddPair("file-of-1000-lines", WriteLinesRt<true>, WriteLinesLibc<true>,
-          Clock::Wall);
+          Clock::kWall);
 }
 
 }  // namespace bench

@@ -57,7 +57,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         name.resize(name.size() - suffix.size());
       }
       Result& result = results_[name];
-      const bool wall = ClockOf(name) == Clock::Wall;
+      const bool wall = ClockOf(name) == Clock::kWall;
       const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
       const double seconds =
           (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
@@ -93,7 +93,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (ours == results_.end() || libc == results_.end()) continue;
       const Result& a = ours->second;
       const Result& b = libc->second;
-      out << Row(pair.name + (pair.clock == Clock::Wall ? " (wall)" : ""),
+      out << Row(pair.name + (pair.clock == Clock::kWall ? " (wall)" : ""),
                  Time(a.seconds) + Spread(a), Time(b.seconds) + Spread(b),
                  Number(a.seconds / b.seconds, 2));
       if (a.writes >= 0 && b.writes >= 0) {
@@ -113,7 +113,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Pair& pair : Pairs()) {
       if (name.rfind(pair.name + "/", 0) == 0) return pair.clock;
     }
-    return Clock::Cpu;
+    return Clock::kCpu;
   }
 
   static std::string Row(const std::string& job, const std::string& ours,
@@ -159,7 +159,7 @@ void AddPair(const std::string& name, Body ours, Body libc, Clock clock) {
   for (const auto& [side, body] : sides) {
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark((name + side).c_str(), body);
-    if (clock == Clock::Wall) {
+    if (clock == Clock::kWall) {
       b->UseRealTime()->Unit(benchmark::kMicrosecond);
     } else {
       b->Unit(benchmark::kNanosecond);

@@ -53,7 +53,7 @@ void AddFormatPairs() {
             for (auto _ : state) {
               const rt::detail::ItemText text =
                   rt::detail::RealText(input, layout.width, layout.decimals,
-                                       rt::detail::RealKind::Double);
+                                       rt::detail::RealKind::kDouble);
               benchmark::DoNotOptimize(text.length);
               benchmark::DoNotOptimize(text.chars[0]);
             }

@@ -14,11 +14,11 @@ using Body = std::function<void(benchmark::State&)>;
 
 // Which clock a pair is judged by: processor time for pure computation, wall
 // time where system calls or other processes take part.
-enum class Clock { Cpu, Wall };
+enum class Clock { kCpu, kWall };
 
 // Registers "NAME/rt" and "NAME/libc" as one pair.
 void AddPair(const std::string& name, Body ours, Body libc,
-             Clock clock = Clock::Cpu);
+             Clock clock = Clock::kCpu);
 
 // Registers every pair of one group.
 void AddNumberPairs();

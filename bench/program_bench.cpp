@@ -53,7 +53,7 @@ void AddProgramPairs() {
           RunProgram(state, run.program, run.input);
         },
         [](benchmark::State& state) { RunProgram(state, "readline_c", "1\n"); },
-        Clock::Wall);
+        Clock::kWall);
   }
 }
 

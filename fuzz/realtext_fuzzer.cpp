@@ -39,11 +39,11 @@ using fuzz::Require;
 // The formatter's tolerance below a power of ten, by kind (a little below
 // 1e-15 and 1e-16).
 long double ToleranceOf(rt::detail::RealKind kind) {
-  return kind == rt::detail::RealKind::Double ? 1e-15L : 1e-16L;
+  return kind == rt::detail::RealKind::kDouble ? 1e-15L : 1e-16L;
 }
 
 int SignificantDigits(rt::detail::RealKind kind) {
-  return kind == rt::detail::RealKind::Double ? 16 : 17;
+  return kind == rt::detail::RealKind::kDouble ? 16 : 17;
 }
 
 // A width or a decimal count: mostly small values around the interesting
@@ -161,7 +161,7 @@ void CheckRoundTrip(double value, int width) {
   if (!std::isfinite(value)) return;
   const rt::detail::ItemText item =
       rt::detail::RealText(static_cast<long double>(value), width,
-                           rt::detail::kUnset, rt::detail::RealKind::Extended);
+                           rt::detail::kUnset, rt::detail::RealKind::kExtended);
   rt::detail::RealConversion back;
   {
     rt::detail::FloatTrapGuard traps;
@@ -197,8 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const int width = FieldValue(provider);
   const int decimals = FieldValue(provider);
   const rt::detail::RealKind kind = provider.ConsumeBool()
-                                        ? rt::detail::RealKind::Extended
-                                        : rt::detail::RealKind::Double;
+                                        ? rt::detail::RealKind::kExtended
+                                        : rt::detail::RealKind::kDouble;
   CheckText(value, width, decimals, kind);
   if (!extendedValue) {
     CheckRoundTrip(narrow, provider.ConsumeBool()

@@ -11,22 +11,22 @@ namespace rt::detail {
 std::uint16_t FaultCode(platform::FaultKind kind) {
   using platform::FaultKind;
   switch (kind) {
-    case FaultKind::AccessViolation:
-    case FaultKind::IllegalInstruction: return kAccessViolation;
-    case FaultKind::ArrayBounds: return kRangeCheck;
-    case FaultKind::FloatDenormal: return kRealUnderflow;
-    case FaultKind::FloatDivideByZero: return kDivisionByZero;
-    case FaultKind::FloatInexact:
-    case FaultKind::FloatInvalid: return kInvalidRealOperation;
-    case FaultKind::FloatOverflow: return kRealOverflow;
-    case FaultKind::FloatStackCheck: return kInvalidRealOperation;
-    case FaultKind::FloatUnderflow: return kRealUnderflow;
-    case FaultKind::IntDivideByZero: return kDivisionByZero;
-    case FaultKind::IntOverflow: return kIntegerOverflow;
-    case FaultKind::PrivilegedInstruction: return kPrivilegedInstruction;
-    case FaultKind::StackOverflow: return kStackOverflow;
-    case FaultKind::ConsoleInterrupt: return kInterrupted;
-    case FaultKind::Other: return kOtherException;
+    case FaultKind::kAccessViolation:
+    case FaultKind::kIllegalInstruction: return kAccessViolation;
+    case FaultKind::kArrayBounds: return kRangeCheck;
+    case FaultKind::kFloatDenormal: return kRealUnderflow;
+    case FaultKind::kFloatDivideByZero: return kDivisionByZero;
+    case FaultKind::kFloatInexact:
+    case FaultKind::kFloatInvalid: return kInvalidRealOperation;
+    case FaultKind::kFloatOverflow: return kRealOverflow;
+    case FaultKind::kFloatStackCheck: return kInvalidRealOperation;
+    case FaultKind::kFloatUnderflow: return kRealUnderflow;
+    case FaultKind::kIntDivideByZero: return kDivisionByZero;
+    case FaultKind::kIntOverflow: return kIntegerOverflow;
+    case FaultKind::kPrivilegedInstruction: return kPrivilegedInstruction;
+    case FaultKind::kStackOverflow: return kStackOverflow;
+    case FaultKind::kConsoleInterrupt: return kInterrupted;
+    case FaultKind::kOther: return kOtherException;
   }
   return kOtherException;
 }

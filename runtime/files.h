@@ -17,12 +17,12 @@ inline void Assign(Text& f, std::string_view name) {
 }
 
 [[gnu::always_inline]] inline void Reset(Text& f) {
-  detail::OpenText(f, detail::FileMode::Input);
+  detail::OpenText(f, detail::FileMode::kInput);
   detail::IOCheck();
 }
 
 [[gnu::always_inline]] inline void Rewrite(Text& f) {
-  detail::OpenText(f, detail::FileMode::Output);
+  detail::OpenText(f, detail::FileMode::kOutput);
   detail::IOCheck();
 }
 

@@ -60,10 +60,10 @@ class Files : public ::testing::Test {
 TEST_F(Files, ResetOfAMissingFileLeavesItClosedWithError2Once) {
   Text f;
   AssignText(f, "nincs.txt");
-  OpenText(f, FileMode::Input);
+  OpenText(f, FileMode::kInput);
   EXPECT_EQ(Take(), 2);
   EXPECT_EQ(Take(), 0);
-  EXPECT_EQ(f.mode, FileMode::Closed);
+  EXPECT_EQ(f.mode, FileMode::kClosed);
 }
 
 struct OpenCase {
@@ -98,7 +98,7 @@ TEST_F(Files, FailuresOfOpening) {
     } else {
       Text f;
       AssignText(f, c.name);
-      OpenText(f, c.create ? FileMode::Output : FileMode::Input);
+      OpenText(f, c.create ? FileMode::kOutput : FileMode::kInput);
       EXPECT_EQ(Take(), c.error);
       if (c.error == 0) CloseText(f);
     }
@@ -111,7 +111,7 @@ TEST_F(Files, ANameWithBackslashesOpensTheSameFile) {
   Put("sub/a.txt", "7\r\n");
   Text f;
   AssignText(f, "sub\\a.txt");
-  OpenText(f, FileMode::Input);
+  OpenText(f, FileMode::kInput);
   ASSERT_EQ(Take(), 0);
   EXPECT_EQ(ReadInteger(f), 7);
   CloseText(f);
@@ -119,14 +119,14 @@ TEST_F(Files, ANameWithBackslashesOpensTheSameFile) {
 
 TEST_F(Files, UsingAFileVariableInTheWrongState) {
   Text never;
-  OpenText(never, FileMode::Input);
+  OpenText(never, FileMode::kInput);
   EXPECT_EQ(Take(), 102);
   CloseText(never);
   EXPECT_EQ(Take(), 103);
 
   Text out;
   AssignText(out, "out.txt");
-  OpenText(out, FileMode::Output);
+  OpenText(out, FileMode::kOutput);
   EXPECT_TRUE(EofText(out));
   EXPECT_EQ(Take(), 104);
   ReadInteger(out);
@@ -139,7 +139,7 @@ TEST_F(Files, UsingAFileVariableInTheWrongState) {
 
   Text in;
   AssignText(in, "out.txt");
-  OpenText(in, FileMode::Input);
+  OpenText(in, FileMode::kInput);
   WriteString(in, "x");
   EXPECT_EQ(Take(), 105);
   CloseText(in);
@@ -158,9 +158,9 @@ TEST_F(Files, ASecondOpenOfAnOpenFileIsRefused) {
   Text first, second;
   AssignText(first, "a.txt");
   AssignText(second, "a.txt");
-  OpenText(first, FileMode::Input);
+  OpenText(first, FileMode::kInput);
   ASSERT_EQ(Take(), 0);
-  OpenText(second, FileMode::Output);
+  OpenText(second, FileMode::kOutput);
   EXPECT_EQ(Take(), 5);
   File<char> typed;
   AssignTyped(typed, "a.txt");
@@ -170,7 +170,7 @@ TEST_F(Files, ASecondOpenOfAnOpenFileIsRefused) {
   // The refused Rewrite emptied nothing. (Read once the file is free: while
   // it is open, no other open of it succeeds, not even the test's own.)
   EXPECT_EQ(Get("a.txt"), "keep\r\n");
-  OpenText(second, FileMode::Input);
+  OpenText(second, FileMode::kInput);
   EXPECT_EQ(Take(), 0);
   CloseText(second);
 }
@@ -179,10 +179,10 @@ TEST_F(Files, RewriteEmptiesAndCloseWritesTheBufferOut) {
   Put("a.txt", "old content");
   Text f;
   AssignText(f, "a.txt");
-  OpenText(f, FileMode::Output);
+  OpenText(f, FileMode::kOutput);
   CloseText(f);
   EXPECT_EQ(Get("a.txt"), "");
-  OpenText(f, FileMode::Output);
+  OpenText(f, FileMode::kOutput);
   WriteInteger(f, 5, 4);
   WriteLineEnd(f);
   EXPECT_EQ(Get("a.txt"), "");  // still in the buffer
@@ -193,14 +193,14 @@ TEST_F(Files, RewriteEmptiesAndCloseWritesTheBufferOut) {
 TEST_F(Files, LongTextGoesOutInFullBuffersAndReadsBack) {
   Text f;
   AssignText(f, "long.txt");
-  OpenText(f, FileMode::Output);
+  OpenText(f, FileMode::kOutput);
   for (int i = 1; i <= 100; ++i) {
     WriteInteger(f, i, 6);
     WriteLineEnd(f);
   }
   CloseText(f);
   EXPECT_EQ(Get("long.txt").size(), 800u);
-  OpenText(f, FileMode::Input);
+  OpenText(f, FileMode::kInput);
   int sum = 0;
   while (!EofText(f)) {
     sum += ReadInteger(f);
@@ -219,12 +219,12 @@ TEST_F(Files, EndOfTextFiles) {
   Put("blank.txt", "1\r\n\r\n");
   Text f;
   AssignText(f, "empty.txt");
-  OpenText(f, FileMode::Input);
+  OpenText(f, FileMode::kInput);
   EXPECT_TRUE(EofText(f));
   CloseText(f);
 
   AssignText(f, "z.txt");
-  OpenText(f, FileMode::Input);
+  OpenText(f, FileMode::kInput);
   EXPECT_EQ(ReadInteger(f), 1);
   ReadLineEnd(f);
   EXPECT_TRUE(EofText(f));  // Ctrl+Z ends the text
@@ -233,7 +233,7 @@ TEST_F(Files, EndOfTextFiles) {
   // A trailing empty line: not at the end after the last data line, and the
   // next number read finds only the end and gives 0.
   AssignText(f, "blank.txt");
-  OpenText(f, FileMode::Input);
+  OpenText(f, FileMode::kInput);
   EXPECT_EQ(ReadInteger(f), 1);
   ReadLineEnd(f);
   EXPECT_FALSE(EofText(f));
@@ -285,7 +285,7 @@ TEST_F(Files, OperationsWaitWhileAnErrorIsPending) {
   Text f;
   AssignText(f, "a.txt");
   InOutRes = 2;
-  OpenText(f, FileMode::Output);
+  OpenText(f, FileMode::kOutput);
   EXPECT_TRUE(EofText(f));
   EXPECT_EQ(Take(), 2);
   EXPECT_FALSE(fs::exists("a.txt"));
@@ -294,7 +294,7 @@ TEST_F(Files, OperationsWaitWhileAnErrorIsPending) {
 TEST_F(Files, TheEndOfTheProgramKeepsTextOfFilesLeftOpen) {
   Text f;
   AssignText(f, "open.txt");
-  OpenText(f, FileMode::Output);
+  OpenText(f, FileMode::kOutput);
   WriteString(f, "written before the stop");
   WriteLineEnd(f);
   FlushOpenTextFiles();

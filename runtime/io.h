@@ -43,9 +43,9 @@ void WriteItem(Text& f, const T& v, int width, int decimals) {
   } else if constexpr (std::is_same_v<T, char>) {
     WriteChar(f, v, width);
   } else if constexpr (std::is_same_v<T, Extended>) {
-    WriteReal(f, v, width, decimals, RealKind::Extended);
+    WriteReal(f, v, width, decimals, RealKind::kExtended);
   } else if constexpr (std::is_same_v<T, Real> || std::is_same_v<T, double>) {
-    WriteReal(f, static_cast<Extended>(v), width, decimals, RealKind::Double);
+    WriteReal(f, static_cast<Extended>(v), width, decimals, RealKind::kDouble);
   } else if constexpr (std::is_integral_v<T>) {
     static_assert(!std::is_same_v<T, bool>, "booleans are not written");
     WriteInteger(f, static_cast<std::int32_t>(v), width);

@@ -42,7 +42,7 @@ void WriteErrorReport() {
 // Writes out the buffer of a file open for output; false when that failed.
 bool WriteOut(Text& f) {
   InOutRes = 0;
-  if (f.mode == FileMode::Output) FlushBuffer(f);
+  if (f.mode == FileMode::kOutput) FlushBuffer(f);
   return InOutRes == 0;
 }
 
@@ -123,15 +123,15 @@ void detail::HeapError() { RT_FAIL_AT_CALLER(kHeapOverflow); }
 
 void detail::FloatConditionCheck() {
   const platform::FaultKind kind = platform::TakeFloatCondition();
-  if (kind != platform::FaultKind::Other) RT_FAIL_AT_CALLER(FaultCode(kind));
+  if (kind != platform::FaultKind::kOther) RT_FAIL_AT_CALLER(FaultCode(kind));
 }
 
 #if defined(__wasm__)
 void detail::FloatValueCheck(double value) {
   if (value != value)
-    RT_FAIL_AT_CALLER(FaultCode(platform::FaultKind::FloatInvalid));
+    RT_FAIL_AT_CALLER(FaultCode(platform::FaultKind::kFloatInvalid));
   if (value - value != 0)
-    RT_FAIL_AT_CALLER(FaultCode(platform::FaultKind::FloatDivideByZero));
+    RT_FAIL_AT_CALLER(FaultCode(platform::FaultKind::kFloatDivideByZero));
 }
 #endif
 

@@ -23,7 +23,7 @@ void SetHandle(Text& f, platform::Handle handle, FileMode mode) {
   f.mode = mode;
   f.pos = f.end = 0;
   f.flushEachStatement =
-      mode == FileMode::Output && platform::IsCharDevice(handle);
+      mode == FileMode::kOutput && platform::IsCharDevice(handle);
 }
 
 void Unchain(Text& f) {
@@ -38,15 +38,15 @@ void Unchain(Text& f) {
 
 platform::OpenResult OpenHandle(const Text& f, FileMode mode) {
   if (f.name[0] == '\0')
-    return {platform::StdHandle(mode == FileMode::Input
-                                    ? platform::StdStream::Input
-                                    : platform::StdStream::Output),
-            platform::OsError::None};
-  return mode == FileMode::Input
-             ? platform::Open(f.name.data(), platform::Access::Read,
-                              platform::Creation::OpenExisting)
-             : platform::Open(f.name.data(), platform::Access::Write,
-                              platform::Creation::CreateAlways);
+    return {platform::StdHandle(mode == FileMode::kInput
+                                    ? platform::StdStream::kInput
+                                    : platform::StdStream::kOutput),
+            platform::OsError::kNone};
+  return mode == FileMode::kInput
+             ? platform::Open(f.name.data(), platform::Access::kRead,
+                              platform::Creation::kOpenExisting)
+             : platform::Open(f.name.data(), platform::Access::kWrite,
+                              platform::Creation::kCreateAlways);
 }
 
 }  // namespace
@@ -54,31 +54,31 @@ platform::OpenResult OpenHandle(const Text& f, FileMode mode) {
 void OpenStandardFiles() {
   using platform::StdHandle;
   using platform::StdStream;
-  SetHandle(Input, StdHandle(StdStream::Input), FileMode::Input);
-  SetHandle(Output, StdHandle(StdStream::Output), FileMode::Output);
-  SetHandle(StdOut, StdHandle(StdStream::Output), FileMode::Output);
-  SetHandle(ErrOutput, StdHandle(StdStream::Error), FileMode::Output);
-  SetHandle(StdErr, StdHandle(StdStream::Error), FileMode::Output);
+  SetHandle(Input, StdHandle(StdStream::kInput), FileMode::kInput);
+  SetHandle(Output, StdHandle(StdStream::kOutput), FileMode::kOutput);
+  SetHandle(StdOut, StdHandle(StdStream::kOutput), FileMode::kOutput);
+  SetHandle(ErrOutput, StdHandle(StdStream::kError), FileMode::kOutput);
+  SetHandle(StdErr, StdHandle(StdStream::kError), FileMode::kOutput);
 }
 
 void AssignText(Text& f, std::string_view name) {
   const std::size_t n = std::min(name.size(), f.name.size() - 1);
   std::memcpy(f.name.data(), name.data(), n);
   f.name[n] = '\0';
-  f.mode = FileMode::Closed;
+  f.mode = FileMode::kClosed;
   f.pos = f.end = 0;
 }
 
 void OpenText(Text& f, FileMode mode) {
   if (InOutRes != 0) return;
-  if (f.mode == FileMode::Unassigned) {
+  if (f.mode == FileMode::kUnassigned) {
     InOutRes = kFileNotAssigned;
     return;
   }
-  if (f.mode != FileMode::Closed) CloseText(f);
+  if (f.mode != FileMode::kClosed) CloseText(f);
   if (InOutRes != 0) return;
   const platform::OpenResult r = OpenHandle(f, mode);
-  if (r.error != platform::OsError::None) {
+  if (r.error != platform::OsError::kNone) {
     InOutRes = IOErrorCode(r.error);
     return;
   }
@@ -89,35 +89,35 @@ void OpenText(Text& f, FileMode mode) {
 
 void CloseText(Text& f) {
   if (InOutRes != 0) return;
-  if (f.mode != FileMode::Input && f.mode != FileMode::Output) {
+  if (f.mode != FileMode::kInput && f.mode != FileMode::kOutput) {
     InOutRes = kFileNotOpen;
     return;
   }
-  if (f.mode == FileMode::Output) FlushBuffer(f);
+  if (f.mode == FileMode::kOutput) FlushBuffer(f);
   platform::Close(f.handle);
   Unchain(f);
-  f.mode = FileMode::Closed;
+  f.mode = FileMode::kClosed;
   f.pos = f.end = 0;
 }
 
 void FlushOpenTextFiles() {
   for (Text* f = openFiles; f != nullptr; f = f->nextOpen) {
     InOutRes = 0;
-    if (f->mode == FileMode::Output) FlushBuffer(*f);
+    if (f->mode == FileMode::kOutput) FlushBuffer(*f);
   }
 }
 
 bool ReadyToWrite(Text& f) {
   if (InOutRes != 0) return false;
-  if (f.mode == FileMode::Output) return true;
-  InOutRes = f.mode == FileMode::Input ? kFileNotOpenForOutput : kFileNotOpen;
+  if (f.mode == FileMode::kOutput) return true;
+  InOutRes = f.mode == FileMode::kInput ? kFileNotOpenForOutput : kFileNotOpen;
   return false;
 }
 
 bool ReadyToRead(Text& f) {
   if (InOutRes != 0) return false;
-  if (f.mode == FileMode::Input) return true;
-  InOutRes = f.mode == FileMode::Output ? kFileNotOpenForInput : kFileNotOpen;
+  if (f.mode == FileMode::kInput) return true;
+  InOutRes = f.mode == FileMode::kOutput ? kFileNotOpenForInput : kFileNotOpen;
   return false;
 }
 
@@ -138,12 +138,12 @@ void FlushBuffer(Text& f) {
   f.pos = 0;
   const platform::IoResult r =
       platform::Write(f.handle, f.buffer.data(), count);
-  if (r.bytes != count || r.error != platform::OsError::None)
+  if (r.bytes != count || r.error != platform::OsError::kNone)
     InOutRes = kDiskWrite;
 }
 
 void EndStatement(Text& f) {
-  if (InOutRes == 0 && f.mode == FileMode::Output && f.flushEachStatement)
+  if (InOutRes == 0 && f.mode == FileMode::kOutput && f.flushEachStatement)
     FlushBuffer(f);
 }
 
@@ -151,7 +151,7 @@ bool Refill(Text& f) {
   f.pos = f.end = 0;
   const platform::IoResult r =
       platform::Read(f.handle, f.buffer.data(), kTextBufferSize);
-  if (r.error != platform::OsError::None) {
+  if (r.error != platform::OsError::kNone) {
     InOutRes = IOErrorCode(r.error);
     return false;
   }

@@ -25,7 +25,13 @@ namespace detail {
 
 // The states of a file variable. Typed files are open for both reading and
 // writing (InOut).
-enum class FileMode : std::uint8_t { Unassigned, Closed, Input, Output, InOut };
+enum class FileMode : std::uint8_t {
+  kUnassigned,
+  kClosed,
+  kInput,
+  kOutput,
+  kInOut
+};
 
 inline constexpr std::size_t kTextBufferSize = 256;
 
@@ -34,7 +40,7 @@ inline constexpr std::size_t kTextBufferSize = 256;
 // A text file variable.
 struct Text {
   detail::platform::Handle handle = detail::platform::kNoHandle;
-  detail::FileMode mode = detail::FileMode::Unassigned;
+  detail::FileMode mode = detail::FileMode::kUnassigned;
   // Output to a console is written out at the end of every statement.
   bool flushEachStatement = false;
   // Input: the next byte to take and the end of the bytes read; output: the

@@ -71,8 +71,9 @@ TEST_F(InputRecord, TheEndIsNoByteLeftOrACtrlZ) {
 }
 
 TEST_F(InputRecord, ReadingNeedsAFileOpenForInput) {
-  const std::pair<FileMode, std::uint16_t> cases[] = {
-      {FileMode::Input, 0}, {FileMode::Output, 104}, {FileMode::Closed, 103}};
+  const std::pair<FileMode, std::uint16_t> cases[] = {{FileMode::kInput, 0},
+                                                      {FileMode::kOutput, 104},
+                                                      {FileMode::kClosed, 103}};
   for (auto [mode, error] : cases) {
     Open("1");
     f_.mode = mode;
@@ -131,8 +132,9 @@ TEST_F(OutputRecord, EndOfStatementWritesOutOnlyForAConsole) {
 }
 
 TEST_F(OutputRecord, WritingNeedsAFileOpenForOutput) {
-  const std::pair<FileMode, std::uint16_t> cases[] = {
-      {FileMode::Output, 0}, {FileMode::Input, 105}, {FileMode::Closed, 103}};
+  const std::pair<FileMode, std::uint16_t> cases[] = {{FileMode::kOutput, 0},
+                                                      {FileMode::kInput, 105},
+                                                      {FileMode::kClosed, 103}};
   for (auto [mode, error] : cases) {
     f_.mode = mode;
     EXPECT_EQ(ReadyToWrite(f_), error == 0);

@@ -212,8 +212,8 @@ TEST_F(OutputFile, FieldsAreRightAlignedAndNeverCut) {
 }
 
 TEST_F(OutputFile, RealsTakeTheirFixedOrDefaultForm) {
-  WriteReal(f_, 1234.567, 12, 2, RealKind::Double);
-  WriteReal(f_, 1.5, kUnset, kUnset, RealKind::Double);
+  WriteReal(f_, 1234.567, 12, 2, RealKind::kDouble);
+  WriteReal(f_, 1.5, kUnset, kUnset, RealKind::kDouble);
   EXPECT_EQ(Written(), "     1234.57 1.500000000000000E+000");
 }
 
@@ -226,7 +226,7 @@ TEST_F(OutputFile, NumbersInFieldsAcrossTheBufferEndComeOutWhole) {
   for (int i = 0; i < 300; ++i) {
     const int width = i % 7 == 0 ? 40 : 6;
     WriteInteger(f_, i * 37, width);
-    WriteReal(f_, i / 8.0, 9, 3, RealKind::Double);
+    WriteReal(f_, i / 8.0, 9, 3, RealKind::kDouble);
     WriteInteger(f_, -i);
     std::snprintf(text, sizeof text, "%*d%9.3f%d", width, i * 37, i / 8.0, -i);
     expected += text;
@@ -235,15 +235,15 @@ TEST_F(OutputFile, NumbersInFieldsAcrossTheBufferEndComeOutWhole) {
 }
 
 TEST_F(OutputFile, WritingAFileOpenForInputOrClosedFails) {
-  f_.mode = FileMode::Input;
+  f_.mode = FileMode::kInput;
   WriteInteger(f_, 5);
   EXPECT_EQ(InOutRes, 105);
   InOutRes = 0;
-  f_.mode = FileMode::Closed;
+  f_.mode = FileMode::kClosed;
   WriteLineEnd(f_);
   EXPECT_EQ(InOutRes, 103);
   InOutRes = 0;
-  f_.mode = FileMode::Output;
+  f_.mode = FileMode::kOutput;
   EXPECT_EQ(Written(), "");
 }
 

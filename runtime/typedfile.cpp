@@ -11,13 +11,13 @@ namespace {
 
 bool ReadyOpen(TypedFile& f) {
   if (InOutRes != 0) return false;
-  if (f.mode == FileMode::InOut) return true;
+  if (f.mode == FileMode::kInOut) return true;
   InOutRes = kFileNotOpen;
   return false;
 }
 
 bool Failed(platform::OsError error) {
-  if (error == platform::OsError::None) return false;
+  if (error == platform::OsError::kNone) return false;
   InOutRes = IOErrorCode(error);
   return true;
 }
@@ -28,38 +28,38 @@ void AssignTyped(TypedFile& f, std::string_view name) {
   const std::size_t n = std::min(name.size(), f.name.size() - 1);
   std::memcpy(f.name.data(), name.data(), n);
   f.name[n] = '\0';
-  f.mode = FileMode::Closed;
+  f.mode = FileMode::kClosed;
 }
 
 void OpenTyped(TypedFile& f, std::uint32_t elementSize, bool create) {
   if (InOutRes != 0) return;
-  if (f.mode == FileMode::Unassigned) {
+  if (f.mode == FileMode::kUnassigned) {
     InOutRes = kFileNotAssigned;
     return;
   }
-  if (f.mode == FileMode::InOut) CloseTyped(f);
+  if (f.mode == FileMode::kInOut) CloseTyped(f);
   if (InOutRes != 0) return;
-  platform::OpenResult r{platform::StdHandle(platform::StdStream::Output),
-                         platform::OsError::None};
+  platform::OpenResult r{platform::StdHandle(platform::StdStream::kOutput),
+                         platform::OsError::kNone};
   if (f.name[0] != '\0')
-    r = platform::Open(f.name.data(), platform::Access::ReadWrite,
-                       create ? platform::Creation::CreateAlways
-                              : platform::Creation::OpenExisting);
+    r = platform::Open(f.name.data(), platform::Access::kReadWrite,
+                       create ? platform::Creation::kCreateAlways
+                              : platform::Creation::kOpenExisting);
   if (Failed(r.error)) return;
   f.handle = r.handle;
-  f.mode = FileMode::InOut;
+  f.mode = FileMode::kInOut;
   f.elementSize = elementSize;
 }
 
 void CloseTyped(TypedFile& f) {
   if (!ReadyOpen(f)) return;
   platform::Close(f.handle);
-  f.mode = FileMode::Closed;
+  f.mode = FileMode::kClosed;
 }
 
 bool EofTyped(TypedFile& f) {
   if (InOutRes != 0) return false;
-  if (f.mode != FileMode::InOut) {
+  if (f.mode != FileMode::kInOut) {
     InOutRes = kFileNotOpen;
     return false;
   }

@@ -16,7 +16,7 @@ namespace detail {
 
 struct TypedFile {
   platform::Handle handle = platform::kNoHandle;
-  FileMode mode = FileMode::Unassigned;
+  FileMode mode = FileMode::kUnassigned;
   std::uint32_t elementSize = 0;
   std::array<char, 256> name{};  // zero-terminated, at most 255 characters
 };

@@ -18,22 +18,22 @@ namespace rt::detail::platform {
 // were written for: a code that has no run-time error of its own is reported
 // with this number.
 enum class OsError : std::uint16_t {
-  None = 0,
-  InvalidFunction = 1,  // a pipe or terminal has no position or size
-  FileNotFound = 2,
-  PathNotFound = 3,
-  TooManyOpenFiles = 4,
-  AccessDenied = 5,
-  InvalidHandle = 6,
-  NotEnoughMemory = 8,
-  WriteProtected = 19,  // the first of the codes 19 to 31 (150 to 162)
-  GeneralFailure = 31,  // the last of them
-  SharingViolation = 32,
-  InvalidParameter = 87,
-  DiskFull = 112,
-  InvalidName = 123,
-  DirectoryNotEmpty = 145,
-  AlreadyExists = 183,
+  kNone = 0,
+  kInvalidFunction = 1,  // a pipe or terminal has no position or size
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kNotEnoughMemory = 8,
+  kWriteProtected = 19,  // the first of the codes 19 to 31 (150 to 162)
+  kGeneralFailure = 31,  // the last of them
+  kSharingViolation = 32,
+  kInvalidParameter = 87,
+  kDiskFull = 112,
+  kInvalidName = 123,
+  kDirectoryNotEmpty = 145,
+  kAlreadyExists = 183,
 };
 
 // An open file or stream: a file descriptor or a system handle, which is a
@@ -41,11 +41,12 @@ enum class OsError : std::uint16_t {
 using Handle = std::intptr_t;
 inline constexpr Handle kNoHandle = -1;
 
-enum class StdStream { Input, Output, Error };
+enum class StdStream { kInput, kOutput, kError };
 
 // The handle of a standard stream; it is never closed by the runtime.
 // A stream that was closed when the program started stays closed for it:
-// its handle is kNoHandle, which every read and write refuses with 6.
+// its handle is kNoHandle, which every read and write refuses with
+// kInvalidHandle.
 Handle StdHandle(StdStream stream);
 
 // Occupies the numbers of standard streams closed at start with a
@@ -60,7 +61,7 @@ bool IsCharDevice(Handle handle);
 // The outcome of a read or write: bytes moved, and the error if any.
 struct IoResult {
   std::size_t bytes = 0;
-  OsError error = OsError::None;
+  OsError error = OsError::kNone;
 };
 
 // Reads at least 1 and at most `size` bytes (size >= 1), waiting for them.
@@ -78,17 +79,18 @@ IoResult Write(Handle handle, const void* buffer, std::size_t size);
 
 // Files. Names are relative to the current directory; "\" and "/" both
 // separate directories. A file is never shared: opening a file that is
-// already open, here or in another program, fails with 32 (sharing
-// violation). A missing file is FileNotFound, a missing directory on the way
-// PathNotFound, a directory or a file nobody may open that way AccessDenied.
+// already open, here or in another program, fails with kSharingViolation.
+// A missing file is kFileNotFound, a missing directory on the way
+// kPathNotFound, a directory or a file nobody may open that way
+// kAccessDenied.
 // Only regular files and devices are data files: a FIFO or a socket is
-// refused with AccessDenied at once instead of waiting for a peer.
-enum class Access { Read, Write, ReadWrite };
-enum class Creation { OpenExisting, CreateAlways };
+// refused with kAccessDenied at once instead of waiting for a peer.
+enum class Access { kRead, kWrite, kReadWrite };
+enum class Creation { kOpenExisting, kCreateAlways };
 
 struct OpenResult {
   Handle handle = kNoHandle;
-  OsError error = OsError::None;
+  OsError error = OsError::kNone;
 };
 
 OpenResult Open(const char* name, Access access, Creation creation);
@@ -97,33 +99,33 @@ void Close(Handle handle);
 
 struct SizeResult {
   std::uint64_t value = 0;
-  OsError error = OsError::None;
+  OsError error = OsError::kNone;
 };
 SizeResult FileSize(Handle handle);
 SizeResult FilePosition(Handle handle);
 
 // Processor exceptions, as the run-time error mapping distinguishes them.
 enum class FaultKind {
-  AccessViolation,
-  ArrayBounds,
-  IllegalInstruction,
-  PrivilegedInstruction,
-  StackOverflow,
-  IntDivideByZero,
-  IntOverflow,
-  FloatDivideByZero,
-  FloatInvalid,
-  FloatOverflow,
-  FloatUnderflow,
-  FloatInexact,
-  FloatDenormal,
-  FloatStackCheck,
-  ConsoleInterrupt,
-  Other,
+  kAccessViolation,
+  kArrayBounds,
+  kIllegalInstruction,
+  kPrivilegedInstruction,
+  kStackOverflow,
+  kIntDivideByZero,
+  kIntOverflow,
+  kFloatDivideByZero,
+  kFloatInvalid,
+  kFloatOverflow,
+  kFloatUnderflow,
+  kFloatInexact,
+  kFloatDenormal,
+  kFloatStackCheck,
+  kConsoleInterrupt,
+  kOther,
 };
 
 struct Fault {
-  FaultKind kind = FaultKind::Other;
+  FaultKind kind = FaultKind::kOther;
   std::uintptr_t pc = 0;     // address of the faulting instruction
   std::uintptr_t frame = 0;  // frame pointer at the fault
   std::uintptr_t sp = 0;     // stack pointer at the fault
@@ -151,7 +153,7 @@ void SetFloatingPointMode();
 
 // The first of invalid operation, division by zero and overflow that the
 // processor's own double arithmetic has recorded without trapping since the
-// last call (FaultKind::Other for none); the record is cleared. Where that
+// last call (FaultKind::kOther for none); the record is cleared. Where that
 // arithmetic traps on them (x86-64), nothing is ever recorded.
 FaultKind TakeFloatCondition();
 

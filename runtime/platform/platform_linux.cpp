@@ -135,7 +135,7 @@ IoResult ReadTerminal(Handle handle, char* out, std::size_t size) {
     terminalInput.pendingStart = 0;
     terminalInput.pendingEnd = n;
   }
-  return {TakePending(out, size), OsError::None};
+  return {TakePending(out, size), OsError::kNone};
 }
 
 std::uintptr_t stackTop = 0;
@@ -143,15 +143,15 @@ FaultHandler faultHandler = nullptr;
 
 FaultKind FloatFaultKind(int code) {
   switch (code) {
-    case FPE_INTDIV: return FaultKind::IntDivideByZero;
-    case FPE_INTOVF: return FaultKind::IntOverflow;
-    case FPE_FLTDIV: return FaultKind::FloatDivideByZero;
-    case FPE_FLTOVF: return FaultKind::FloatOverflow;
-    case FPE_FLTUND: return FaultKind::FloatUnderflow;
-    case FPE_FLTRES: return FaultKind::FloatInexact;
-    case FPE_FLTINV: return FaultKind::FloatInvalid;
-    case FPE_FLTSUB: return FaultKind::ArrayBounds;
-    default: return FaultKind::Other;
+    case FPE_INTDIV: return FaultKind::kIntDivideByZero;
+    case FPE_INTOVF: return FaultKind::kIntOverflow;
+    case FPE_FLTDIV: return FaultKind::kFloatDivideByZero;
+    case FPE_FLTOVF: return FaultKind::kFloatOverflow;
+    case FPE_FLTUND: return FaultKind::kFloatUnderflow;
+    case FPE_FLTRES: return FaultKind::kFloatInexact;
+    case FPE_FLTINV: return FaultKind::kFloatInvalid;
+    case FPE_FLTSUB: return FaultKind::kArrayBounds;
+    default: return FaultKind::kOther;
   }
 }
 
@@ -166,14 +166,14 @@ FaultKind KindOf(int sig, const siginfo_t* info, std::uintptr_t sp) {
     case SIGFPE: return FloatFaultKind(info->si_code);
     case SIGSEGV:
       return NearStack(reinterpret_cast<std::uintptr_t>(info->si_addr), sp)
-                 ? FaultKind::StackOverflow
-                 : FaultKind::AccessViolation;
-    case SIGBUS: return FaultKind::AccessViolation;
+                 ? FaultKind::kStackOverflow
+                 : FaultKind::kAccessViolation;
+    case SIGBUS: return FaultKind::kAccessViolation;
     case SIGILL:
-      return info->si_code == ILL_PRVOPC ? FaultKind::PrivilegedInstruction
-                                         : FaultKind::IllegalInstruction;
-    case SIGINT: return FaultKind::ConsoleInterrupt;
-    default: return FaultKind::Other;
+      return info->si_code == ILL_PRVOPC ? FaultKind::kPrivilegedInstruction
+                                         : FaultKind::kIllegalInstruction;
+    case SIGINT: return FaultKind::kConsoleInterrupt;
+    default: return FaultKind::kOther;
   }
 }
 
@@ -371,9 +371,9 @@ HeapBlock* TakeNew(std::size_t need) {
 Handle StdHandle(StdStream stream) {
   Handle handle = kNoHandle;
   switch (stream) {
-    case StdStream::Input: handle = STDIN_FILENO; break;
-    case StdStream::Output: handle = STDOUT_FILENO; break;
-    case StdStream::Error: handle = STDERR_FILENO; break;
+    case StdStream::kInput: handle = STDIN_FILENO; break;
+    case StdStream::kOutput: handle = STDOUT_FILENO; break;
+    case StdStream::kError: handle = STDERR_FILENO; break;
   }
   return handle != kNoHandle && closedAtStart[handle] ? kNoHandle : handle;
 }
@@ -402,7 +402,7 @@ IoResult Read(Handle handle, void* buffer, std::size_t size) {
   ssize_t got;
   do got = ::read(handle, out, size);
   while (got < 0 && errno == EINTR);
-  if (got >= 0) return {static_cast<std::size_t>(got), OsError::None};
+  if (got >= 0) return {static_cast<std::size_t>(got), OsError::kNone};
   return {0, MapErrno(errno)};
 }
 
@@ -412,40 +412,40 @@ IoResult Write(Handle handle, const void* buffer, std::size_t size) {
   while (done < size) {
     const ssize_t put = ::write(handle, data + done, size - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return {done, put < 0 ? MapErrno(errno) : OsError::None};
+    if (put <= 0) return {done, put < 0 ? MapErrno(errno) : OsError::kNone};
     done += static_cast<std::size_t>(put);
   }
-  return {done, OsError::None};
+  return {done, OsError::kNone};
 }
 
 OpenResult Open(const char* name, Access access, Creation creation) {
   const std::string path = NativePath(name);
   if (Denied(path, access) || NamesPeerFile(path))
-    return {kNoHandle, OsError::AccessDenied};
+    return {kNoHandle, OsError::kAccessDenied};
   int flags = O_CLOEXEC | O_NONBLOCK |
-              (access == Access::Read    ? O_RDONLY
-               : access == Access::Write ? O_WRONLY
-                                         : O_RDWR);
-  if (creation == Creation::CreateAlways) flags |= O_CREAT;
+              (access == Access::kRead    ? O_RDONLY
+               : access == Access::kWrite ? O_WRONLY
+                                          : O_RDWR);
+  if (creation == Creation::kCreateAlways) flags |= O_CREAT;
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0)
     return {kNoHandle, errno == ENOENT ? MissingCode(path) : MapErrno(errno)};
-  OsError error = OsError::None;
+  OsError error = OsError::kNone;
   if (IsDirectory(fd) || IsPeerFile(fd))
-    error = OsError::AccessDenied;
+    error = OsError::kAccessDenied;
   else if (!LockFile(fd))
-    error = OsError::SharingViolation;
+    error = OsError::kSharingViolation;
   // Emptying waits until the file is ours, so that a refused open never
   // destroys the content of a file another holder is using.
-  else if (creation == Creation::CreateAlways && !EmptyOrDevice(fd) &&
+  else if (creation == Creation::kCreateAlways && !EmptyOrDevice(fd) &&
            ::ftruncate(fd, 0) != 0)
     error = MapErrno(errno);
-  if (error != OsError::None) {
+  if (error != OsError::kNone) {
     ::close(fd);
     return {kNoHandle, error};
   }
   ClearNonBlocking(fd);
-  return {fd, OsError::None};
+  return {fd, OsError::kNone};
 }
 
 void Close(Handle handle) {
@@ -455,13 +455,13 @@ void Close(Handle handle) {
 SizeResult FileSize(Handle handle) {
   struct stat st;
   if (::fstat(handle, &st) != 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(st.st_size), OsError::None};
+  return {static_cast<std::uint64_t>(st.st_size), OsError::kNone};
 }
 
 SizeResult FilePosition(Handle handle) {
   const off_t pos = ::lseek(handle, 0, SEEK_CUR);
   if (pos < 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(pos), OsError::None};
+  return {static_cast<std::uint64_t>(pos), OsError::kNone};
 }
 
 void InstallFaultHandler(FaultHandler handler) {
@@ -527,13 +527,13 @@ FaultKind TakeFloatCondition() {
   // zero, bit 2 overflow.
   std::uint64_t fpsr;
   asm volatile("mrs %0, fpsr" : "=r"(fpsr));
-  if ((fpsr & 0x7) == 0) return FaultKind::Other;
+  if ((fpsr & 0x7) == 0) return FaultKind::kOther;
   asm volatile("msr fpsr, %0" : : "r"(std::uint64_t{0}));
-  return (fpsr & 0x1)   ? FaultKind::FloatInvalid
-         : (fpsr & 0x2) ? FaultKind::FloatDivideByZero
-                        : FaultKind::FloatOverflow;
+  return (fpsr & 0x1)   ? FaultKind::kFloatInvalid
+         : (fpsr & 0x2) ? FaultKind::kFloatDivideByZero
+                        : FaultKind::kFloatOverflow;
 #else
-  return FaultKind::Other;
+  return FaultKind::kOther;
 #endif
 }
 

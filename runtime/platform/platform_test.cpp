@@ -17,7 +17,7 @@ std::string ReadAll(Handle handle, std::size_t size) {
   char buffer[64];
   for (;;) {
     const IoResult r = Read(handle, buffer, size);
-    EXPECT_EQ(r.error, OsError::None);
+    EXPECT_EQ(r.error, OsError::kNone);
     EXPECT_LE(r.bytes, size);
     if (r.bytes == 0) return bytes;
     bytes.append(buffer, r.bytes);
@@ -33,7 +33,7 @@ TEST(PlatformRead, ATerminalLineComesWithCrLfEvenOneByteAtATime) {
   char c;
   for (int i = 0; i < 4; ++i) {
     const IoResult r = Read(slave, &c, 1);
-    ASSERT_EQ(r.error, OsError::None);
+    ASSERT_EQ(r.error, OsError::kNone);
     ASSERT_EQ(r.bytes, 1u);
     got.push_back(c);
   }
@@ -58,7 +58,7 @@ TEST(PlatformRead, AHandleNotOpenForReadingIsAnError) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   char c;
-  EXPECT_EQ(Read(fds[1], &c, 1).error, OsError::InvalidHandle);
+  EXPECT_EQ(Read(fds[1], &c, 1).error, OsError::kInvalidHandle);
   close(fds[0]);
   close(fds[1]);
 }
@@ -71,7 +71,7 @@ TEST(PlatformWriteDeathTest, APipeWithoutReaderFailsTheWriteOnceHandlersAreIn) {
         if (pipe(fds) != 0) ExitProcess(1);
         close(fds[0]);
         const IoResult r = Write(fds[1], "x", 1);
-        ExitProcess(r.bytes == 0 && r.error != OsError::None ? 0 : 2);
+        ExitProcess(r.bytes == 0 && r.error != OsError::kNone ? 0 : 2);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -114,7 +114,7 @@ FaultHandler faultHandler = nullptr;
 // The console interrupt raised by the program itself (kill or raise): the
 // C library's raise and kill lie between this handler and the program.
 void OnInterrupt(int, siginfo_t*, void*) {
-  FaultInCaller(FaultKind::ConsoleInterrupt, 3);
+  FaultInCaller(FaultKind::kConsoleInterrupt, 3);
 }
 
 // Files of the file system are locked while open, by their identity, so
@@ -159,9 +159,9 @@ bool consoleEnded = false;
 
 Handle StdHandle(StdStream stream) {
   switch (stream) {
-    case StdStream::Input: return 0;
-    case StdStream::Output: return 1;
-    case StdStream::Error: return 2;
+    case StdStream::kInput: return 0;
+    case StdStream::kOutput: return 1;
+    case StdStream::kError: return 2;
   }
   return kNoHandle;
 }
@@ -177,62 +177,62 @@ bool IsCharDevice(Handle handle) {
 IoResult Read(Handle handle, void* buffer, std::size_t size) {
   if (handle > 2) {
     const ssize_t got = ::read(handle, buffer, size);
-    if (got >= 0) return {static_cast<std::size_t>(got), OsError::None};
+    if (got >= 0) return {static_cast<std::size_t>(got), OsError::kNone};
     return {0, MapErrno(errno)};
   }
-  if (handle != 0) return {0, OsError::AccessDenied};
+  if (handle != 0) return {0, OsError::kAccessDenied};
   const bool console = kurzus_is_console(0) != 0;
   if (console && consoleEnded) return {};
   const int got =
       kurzus_read(static_cast<char*>(buffer),
                   static_cast<int>(size > 0x10000 ? 0x10000 : size));
-  if (got == -2) FaultInCaller(FaultKind::ConsoleInterrupt, 1);
-  if (got < 0) return {0, OsError::GeneralFailure};
+  if (got == -2) FaultInCaller(FaultKind::kConsoleInterrupt, 1);
+  if (got < 0) return {0, OsError::kGeneralFailure};
   if (got == 0 && console) consoleEnded = true;
-  return {static_cast<std::size_t>(got), OsError::None};
+  return {static_cast<std::size_t>(got), OsError::kNone};
 }
 
 IoResult Write(Handle handle, const void* buffer, std::size_t size) {
   if (handle == 1 || handle == 2) {
     const int put = kurzus_write(handle, static_cast<const char*>(buffer),
                                  static_cast<int>(size));
-    if (put < 0) return {0, OsError::GeneralFailure};
-    return {static_cast<std::size_t>(put), OsError::None};
+    if (put < 0) return {0, OsError::kGeneralFailure};
+    return {static_cast<std::size_t>(put), OsError::kNone};
   }
-  if (handle == 0) return {0, OsError::AccessDenied};
+  if (handle == 0) return {0, OsError::kAccessDenied};
   const char* data = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < size) {
     const ssize_t put = ::write(handle, data + done, size - done);
-    if (put <= 0) return {done, put < 0 ? MapErrno(errno) : OsError::None};
+    if (put <= 0) return {done, put < 0 ? MapErrno(errno) : OsError::kNone};
     done += static_cast<std::size_t>(put);
   }
-  return {done, OsError::None};
+  return {done, OsError::kNone};
 }
 
 OpenResult Open(const char* name, Access access, Creation creation) {
   const std::string path = NativePath(name);
-  if (Denied(path, access)) return {kNoHandle, OsError::AccessDenied};
-  int flags = access == Access::Read    ? O_RDONLY
-              : access == Access::Write ? O_WRONLY
-                                        : O_RDWR;
-  if (creation == Creation::CreateAlways) flags |= O_CREAT;
+  if (Denied(path, access)) return {kNoHandle, OsError::kAccessDenied};
+  int flags = access == Access::kRead    ? O_RDONLY
+              : access == Access::kWrite ? O_WRONLY
+                                         : O_RDWR;
+  if (creation == Creation::kCreateAlways) flags |= O_CREAT;
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0)
     return {kNoHandle, errno == ENOENT ? MissingCode(path) : MapErrno(errno)};
-  OsError error = OsError::None;
+  OsError error = OsError::kNone;
   if (!IsDataFile(fd))
-    error = OsError::AccessDenied;
+    error = OsError::kAccessDenied;
   else if (!Lock(fd))
-    error = OsError::SharingViolation;
-  else if (creation == Creation::CreateAlways && ::ftruncate(fd, 0) != 0)
+    error = OsError::kSharingViolation;
+  else if (creation == Creation::kCreateAlways && ::ftruncate(fd, 0) != 0)
     error = MapErrno(errno);
-  if (error != OsError::None) {
+  if (error != OsError::kNone) {
     Unlock(fd);
     ::close(fd);
     return {kNoHandle, error};
   }
-  return {fd, OsError::None};
+  return {fd, OsError::kNone};
 }
 
 void Close(Handle handle) {
@@ -242,17 +242,17 @@ void Close(Handle handle) {
 }
 
 SizeResult FileSize(Handle handle) {
-  if (handle <= 2) return {0, OsError::InvalidFunction};
+  if (handle <= 2) return {0, OsError::kInvalidFunction};
   struct stat st;
   if (::fstat(handle, &st) != 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(st.st_size), OsError::None};
+  return {static_cast<std::uint64_t>(st.st_size), OsError::kNone};
 }
 
 SizeResult FilePosition(Handle handle) {
-  if (handle <= 2) return {0, OsError::InvalidFunction};
+  if (handle <= 2) return {0, OsError::kInvalidFunction};
   const off_t pos = ::lseek(handle, 0, SEEK_CUR);
   if (pos < 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(pos), OsError::None};
+  return {static_cast<std::uint64_t>(pos), OsError::kNone};
 }
 
 // The calls outside the entry function are counted once: this is called
@@ -274,7 +274,7 @@ void InstallStopHandler(StopHandler) {}
 // 80-bit reals are computed in software, which raises them itself.
 void SetFloatingPointMode() {}
 
-FaultKind TakeFloatCondition() { return FaultKind::Other; }
+FaultKind TakeFloatCondition() { return FaultKind::kOther; }
 
 bool IsProgramCode(std::uintptr_t address) { return address != 0; }
 

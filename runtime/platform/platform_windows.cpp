@@ -56,34 +56,34 @@ std::uintptr_t ThreadStackTop() {
 // An SSE exception that the system reports only as "multiple traps": the
 // flags of the context's MXCSR tell which one it was.
 FaultKind SseFaultKind(DWORD mxcsr) {
-  if (mxcsr & 0x01) return FaultKind::FloatInvalid;
-  if (mxcsr & 0x04) return FaultKind::FloatDivideByZero;
-  if (mxcsr & 0x08) return FaultKind::FloatOverflow;
-  if (mxcsr & 0x10) return FaultKind::FloatUnderflow;
-  if (mxcsr & 0x02) return FaultKind::FloatDenormal;
-  return FaultKind::FloatInexact;
+  if (mxcsr & 0x01) return FaultKind::kFloatInvalid;
+  if (mxcsr & 0x04) return FaultKind::kFloatDivideByZero;
+  if (mxcsr & 0x08) return FaultKind::kFloatOverflow;
+  if (mxcsr & 0x10) return FaultKind::kFloatUnderflow;
+  if (mxcsr & 0x02) return FaultKind::kFloatDenormal;
+  return FaultKind::kFloatInexact;
 }
 
 FaultKind KindOf(DWORD code, const CONTEXT& context) {
   switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION: return FaultKind::AccessViolation;
-    case EXCEPTION_IN_PAGE_ERROR: return FaultKind::AccessViolation;
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return FaultKind::ArrayBounds;
-    case EXCEPTION_ILLEGAL_INSTRUCTION: return FaultKind::IllegalInstruction;
-    case EXCEPTION_PRIV_INSTRUCTION: return FaultKind::PrivilegedInstruction;
-    case EXCEPTION_STACK_OVERFLOW: return FaultKind::StackOverflow;
-    case EXCEPTION_INT_DIVIDE_BY_ZERO: return FaultKind::IntDivideByZero;
-    case EXCEPTION_INT_OVERFLOW: return FaultKind::IntOverflow;
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO: return FaultKind::FloatDivideByZero;
-    case EXCEPTION_FLT_INVALID_OPERATION: return FaultKind::FloatInvalid;
-    case EXCEPTION_FLT_OVERFLOW: return FaultKind::FloatOverflow;
-    case EXCEPTION_FLT_UNDERFLOW: return FaultKind::FloatUnderflow;
-    case EXCEPTION_FLT_INEXACT_RESULT: return FaultKind::FloatInexact;
-    case EXCEPTION_FLT_DENORMAL_OPERAND: return FaultKind::FloatDenormal;
-    case EXCEPTION_FLT_STACK_CHECK: return FaultKind::FloatStackCheck;
+    case EXCEPTION_ACCESS_VIOLATION: return FaultKind::kAccessViolation;
+    case EXCEPTION_IN_PAGE_ERROR: return FaultKind::kAccessViolation;
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return FaultKind::kArrayBounds;
+    case EXCEPTION_ILLEGAL_INSTRUCTION: return FaultKind::kIllegalInstruction;
+    case EXCEPTION_PRIV_INSTRUCTION: return FaultKind::kPrivilegedInstruction;
+    case EXCEPTION_STACK_OVERFLOW: return FaultKind::kStackOverflow;
+    case EXCEPTION_INT_DIVIDE_BY_ZERO: return FaultKind::kIntDivideByZero;
+    case EXCEPTION_INT_OVERFLOW: return FaultKind::kIntOverflow;
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO: return FaultKind::kFloatDivideByZero;
+    case EXCEPTION_FLT_INVALID_OPERATION: return FaultKind::kFloatInvalid;
+    case EXCEPTION_FLT_OVERFLOW: return FaultKind::kFloatOverflow;
+    case EXCEPTION_FLT_UNDERFLOW: return FaultKind::kFloatUnderflow;
+    case EXCEPTION_FLT_INEXACT_RESULT: return FaultKind::kFloatInexact;
+    case EXCEPTION_FLT_DENORMAL_OPERAND: return FaultKind::kFloatDenormal;
+    case EXCEPTION_FLT_STACK_CHECK: return FaultKind::kFloatStackCheck;
     case STATUS_FLOAT_MULTIPLE_FAULTS:
     case STATUS_FLOAT_MULTIPLE_TRAPS: return SseFaultKind(context.MxCsr);
-    default: return FaultKind::Other;
+    default: return FaultKind::kOther;
   }
 }
 
@@ -172,7 +172,7 @@ LONG WINAPI OnFirstChanceException(EXCEPTION_POINTERS* info) {
   const DWORD code = info->ExceptionRecord->ExceptionCode;
   if (code == EXCEPTION_STACK_OVERFLOW) ReportOnOwnStack(info);
   const CONTEXT& context = *info->ContextRecord;
-  if (KindOf(code, context) == FaultKind::Other || !IsProgramCode(context.Rip))
+  if (KindOf(code, context) == FaultKind::kOther || !IsProgramCode(context.Rip))
     return EXCEPTION_CONTINUE_SEARCH;
   ReportException(info);
 }
@@ -200,10 +200,10 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   CONTEXT context{};
   context.ContextFlags = CONTEXT_FULL;
   Fault fault;
-  fault.kind = FaultKind::ConsoleInterrupt;
+  fault.kind = FaultKind::kConsoleInterrupt;
   if (::SuspendThread(mainThread) != static_cast<DWORD>(-1) &&
       ::GetThreadContext(mainThread, &context))
-    fault = FaultOf(FaultKind::ConsoleInterrupt, context);
+    fault = FaultOf(FaultKind::kConsoleInterrupt, context);
   Report(fault);
 }
 
@@ -221,8 +221,8 @@ bool ReadOnlyFile(const char* name) {
 
 Handle StdHandle(StdStream stream) {
   DWORD which = STD_INPUT_HANDLE;
-  if (stream == StdStream::Output) which = STD_OUTPUT_HANDLE;
-  if (stream == StdStream::Error) which = STD_ERROR_HANDLE;
+  if (stream == StdStream::kOutput) which = STD_OUTPUT_HANDLE;
+  if (stream == StdStream::kError) which = STD_ERROR_HANDLE;
   // A process started without the stream has no handle (null) for it.
   const HANDLE h = ::GetStdHandle(which);
   if (h == nullptr || h == INVALID_HANDLE_VALUE) return kNoHandle;
@@ -239,11 +239,11 @@ bool IsCharDevice(Handle handle) {
 
 IoResult Read(Handle handle, void* buffer, std::size_t size) {
   // kNoHandle is also the pseudo-handle of the process itself.
-  if (handle == kNoHandle) return {0, OsError::InvalidHandle};
+  if (handle == kNoHandle) return {0, OsError::kInvalidHandle};
   DWORD got = 0;
   if (::ReadFile(Native(handle), buffer, static_cast<DWORD>(size), &got,
                  nullptr))
-    return {got, OsError::None};
+    return {got, OsError::kNone};
   // A pipe whose writer has gone is the end of the input.
   const DWORD error = ::GetLastError();
   if (error == ERROR_BROKEN_PIPE) return {};
@@ -251,7 +251,7 @@ IoResult Read(Handle handle, void* buffer, std::size_t size) {
 }
 
 IoResult Write(Handle handle, const void* buffer, std::size_t size) {
-  if (handle == kNoHandle) return {0, OsError::InvalidHandle};
+  if (handle == kNoHandle) return {0, OsError::kInvalidHandle};
   const char* data = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < size) {
@@ -259,26 +259,27 @@ IoResult Write(Handle handle, const void* buffer, std::size_t size) {
     if (!::WriteFile(Native(handle), data + done,
                      static_cast<DWORD>(size - done), &put, nullptr))
       return {done, LastError()};
-    if (put == 0) return {done, OsError::None};
+    if (put == 0) return {done, OsError::kNone};
     done += put;
   }
-  return {done, OsError::None};
+  return {done, OsError::kNone};
 }
 
 OpenResult Open(const char* name, Access access, Creation creation) {
-  if (access != Access::Read && ReadOnlyFile(name))
-    return {kNoHandle, OsError::AccessDenied};
-  const DWORD rights = access == Access::Read    ? GENERIC_READ
-                       : access == Access::Write ? GENERIC_WRITE
-                                                 : GENERIC_READ | GENERIC_WRITE;
+  if (access != Access::kRead && ReadOnlyFile(name))
+    return {kNoHandle, OsError::kAccessDenied};
+  const DWORD rights = access == Access::kRead ? GENERIC_READ
+                       : access == Access::kWrite
+                           ? GENERIC_WRITE
+                           : GENERIC_READ | GENERIC_WRITE;
   // No sharing: while the file is open here, every other open of it fails
   // with 32, and an open that fails so leaves the file as it was.
   const HANDLE h = ::CreateFileA(
       name, rights, 0, nullptr,
-      creation == Creation::CreateAlways ? CREATE_ALWAYS : OPEN_EXISTING,
+      creation == Creation::kCreateAlways ? CREATE_ALWAYS : OPEN_EXISTING,
       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {kNoHandle, LastError()};
-  return {FromNative(h), OsError::None};
+  return {FromNative(h), OsError::kNone};
 }
 
 void Close(Handle handle) {
@@ -296,7 +297,7 @@ SizeResult FileSize(Handle handle) {
   const DWORD low = ::GetFileSize(Native(handle), &high);
   if (low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR)
     return {0, LastError()};
-  return {(static_cast<std::uint64_t>(high) << 32) | low, OsError::None};
+  return {(static_cast<std::uint64_t>(high) << 32) | low, OsError::kNone};
 }
 
 SizeResult FilePosition(Handle handle) {
@@ -305,7 +306,7 @@ SizeResult FilePosition(Handle handle) {
   const DWORD low = ::SetFilePointer(Native(handle), 0, &high, FILE_CURRENT);
   if (low == INVALID_SET_FILE_POINTER && ::GetLastError() != NO_ERROR)
     return {0, LastError()};
-  return {(static_cast<std::uint64_t>(high) << 32) | low, OsError::None};
+  return {(static_cast<std::uint64_t>(high) << 32) | low, OsError::kNone};
 }
 
 void InstallFaultHandler(FaultHandler handler) {
@@ -334,7 +335,7 @@ void SetFloatingPointMode() {
 }
 
 // SSE traps on these conditions here, so none is ever recorded silently.
-FaultKind TakeFloatCondition() { return FaultKind::Other; }
+FaultKind TakeFloatCondition() { return FaultKind::kOther; }
 
 void InstallStopHandler(StopHandler handler) { stopHandler = handler; }
 

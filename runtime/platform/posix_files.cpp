@@ -8,27 +8,27 @@ namespace rt::detail::platform::posix {
 
 OsError MapErrno(int err) {
   switch (err) {
-    case ENOENT: return OsError::FileNotFound;
-    case ENOTDIR: return OsError::PathNotFound;
+    case ENOENT: return OsError::kFileNotFound;
+    case ENOTDIR: return OsError::kPathNotFound;
     case EMFILE:
-    case ENFILE: return OsError::TooManyOpenFiles;
+    case ENFILE: return OsError::kTooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EISDIR: return OsError::AccessDenied;
-    case EBADF: return OsError::InvalidHandle;
-    case ENOMEM: return OsError::NotEnoughMemory;
-    case EROFS: return OsError::WriteProtected;
+    case EISDIR: return OsError::kAccessDenied;
+    case EBADF: return OsError::kInvalidHandle;
+    case ENOMEM: return OsError::kNotEnoughMemory;
+    case EROFS: return OsError::kWriteProtected;
     case EBUSY:
-    case ETXTBSY: return OsError::SharingViolation;
+    case ETXTBSY: return OsError::kSharingViolation;
     // A file grown to the size limit is as full as the disk.
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return OsError::DiskFull;
-    case EINVAL: return OsError::InvalidParameter;
-    case ESPIPE: return OsError::InvalidFunction;
+    case EFBIG: return OsError::kDiskFull;
+    case EINVAL: return OsError::kInvalidParameter;
+    case ESPIPE: return OsError::kInvalidFunction;
     case ENAMETOOLONG:
-    case ELOOP: return OsError::InvalidName;
-    default: return OsError::GeneralFailure;
+    case ELOOP: return OsError::kInvalidName;
+    default: return OsError::kGeneralFailure;
   }
 }
 
@@ -42,12 +42,12 @@ std::string NativePath(const char* name) {
 // ENOENT names both a missing file and a missing directory on the way.
 OsError MissingCode(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return OsError::FileNotFound;
+  if (slash == std::string::npos || slash == 0) return OsError::kFileNotFound;
   struct stat st;
   const std::string dir = path.substr(0, slash);
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
-             ? OsError::FileNotFound
-             : OsError::PathNotFound;
+             ? OsError::kFileNotFound
+             : OsError::kPathNotFound;
 }
 
 // A file's permission bits hold for every user, as file attributes do on
@@ -58,8 +58,8 @@ bool Denied(const std::string& path, Access access) {
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const bool noWrite = (st.st_mode & 0222) == 0;
   const bool noRead = (st.st_mode & 0444) == 0;
-  return (access != Access::Read && noWrite) ||
-         (access != Access::Write && noRead);
+  return (access != Access::kRead && noWrite) ||
+         (access != Access::kWrite && noRead);
 }
 
 }  // namespace rt::detail::platform::posix

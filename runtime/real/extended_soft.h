@@ -91,21 +91,21 @@ constexpr soft::Order Compare(Extended a, Extended b) {
   return soft::Compare(a.bits(), b.bits(), ignored);
 }
 constexpr bool operator==(Extended a, Extended b) {
-  return Compare(a, b) == soft::Order::Equal;
+  return Compare(a, b) == soft::Order::kEqual;
 }
 constexpr bool operator<(Extended a, Extended b) {
-  return Compare(a, b) == soft::Order::Less;
+  return Compare(a, b) == soft::Order::kLess;
 }
 constexpr bool operator>(Extended a, Extended b) {
-  return Compare(a, b) == soft::Order::Greater;
+  return Compare(a, b) == soft::Order::kGreater;
 }
 constexpr bool operator<=(Extended a, Extended b) {
   const soft::Order order = Compare(a, b);
-  return order == soft::Order::Less || order == soft::Order::Equal;
+  return order == soft::Order::kLess || order == soft::Order::kEqual;
 }
 constexpr bool operator>=(Extended a, Extended b) {
   const soft::Order order = Compare(a, b);
-  return order == soft::Order::Greater || order == soft::Order::Equal;
+  return order == soft::Order::kGreater || order == soft::Order::kEqual;
 }
 
 namespace detail {
@@ -119,7 +119,7 @@ constexpr Extended FromBits(ExtendedBits bits) {
 constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
   soft::Flags exact;
   return FromBits(soft::RoundPack(false, exponent + 127, significand,
-                                  soft::Rounding::Nearest, exact));
+                                  soft::Rounding::kNearest, exact));
 }
 
 inline constexpr Extended kMaxExtended = FromBits(soft::Largest(false));
@@ -135,13 +135,13 @@ template <class Operation>
 
 [[gnu::always_inline]] constexpr Extended IntPart(Extended value) {
   return Checked([&](soft::Flags& f) {
-    return soft::RoundToInteger(value.bits(), f, soft::Rounding::TowardZero);
+    return soft::RoundToInteger(value.bits(), f, soft::Rounding::kTowardZero);
   });
 }
 
 [[gnu::always_inline]] constexpr Extended Floor(Extended value) {
   return Checked([&](soft::Flags& f) {
-    return soft::RoundToInteger(value.bits(), f, soft::Rounding::Down);
+    return soft::RoundToInteger(value.bits(), f, soft::Rounding::kDown);
   });
 }
 

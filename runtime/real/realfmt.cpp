@@ -73,7 +73,7 @@ constexpr KindConstants kExtendedConstants =
     MakeConstants(25, 10, 6, 17, MakeExtended(0xE69594BEC44DE13E, -117));
 
 const KindConstants& ConstantsOf(RealKind kind) {
-  return kind == RealKind::Double ? kDoubleConstants : kExtendedConstants;
+  return kind == RealKind::kDouble ? kDoubleConstants : kExtendedConstants;
 }
 
 // Half a unit of the k-th decimal place, 0.5 / 10^k, for every digit budget.
@@ -100,7 +100,7 @@ constexpr HalfUnits kHalfUnits = MakeHalfUnits();
 static_assert(kDoubleConstants.digits <= kMaxBudget &&
               kExtendedConstants.digits <= kMaxBudget);
 
-enum class Special { None, PlusInf, MinusInf, NaN };
+enum class Special { kNone, kPlusInf, kMinusInf, kNaN };
 
 // Classifies the value by its bits, so that no comparison touches a NaN.
 // Encodings the x87 refuses as operands (pseudo-infinities, pseudo-NaNs and
@@ -110,19 +110,19 @@ Special Classify(const ExtendedBits& bits) {
   const bool integerBit = (bits.significand & kIntegerBit) != 0;
   if (exponent == kExponentMask) {
     if (bits.significand == kIntegerBit) {
-      return (bits.signExponent & kSignBit) ? Special::MinusInf
-                                            : Special::PlusInf;
+      return (bits.signExponent & kSignBit) ? Special::kMinusInf
+                                            : Special::kPlusInf;
     }
-    return Special::NaN;
+    return Special::kNaN;
   }
-  if (exponent != 0 && !integerBit) return Special::NaN;
-  return Special::None;
+  if (exponent != 0 && !integerBit) return Special::kNaN;
+  return Special::kNone;
 }
 
 std::string_view SpecialText(Special special) {
   switch (special) {
-    case Special::PlusInf: return "+Inf";
-    case Special::MinusInf: return "-Inf";
+    case Special::kPlusInf: return "+Inf";
+    case Special::kMinusInf: return "-Inf";
     default: return "Nan";
   }
 }
@@ -419,7 +419,7 @@ ItemText RealText(Extended value, int width, int decimals, RealKind kind) {
 
   const ExtendedBits bits = BitsOf(value);
   const Special special = Classify(bits);
-  if (special != Special::None) return Filled(SpecialText(special), width);
+  if (special != Special::kNone) return Filled(SpecialText(special), width);
 
   Format format{width, decimals, constants.digits};
   if (decimals != kUnset) {

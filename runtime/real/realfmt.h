@@ -13,7 +13,7 @@ namespace rt::detail {
 
 // Which real a value was before it was widened: a 64-bit double or an 80-bit
 // x87 extended value. It decides the digit count and the exponent width.
-enum class RealKind { Double, Extended };
+enum class RealKind { kDouble, kExtended };
 
 // Marks a width or a decimal count that was not given.
 inline constexpr int kUnset = INT_MIN;

@@ -15,8 +15,8 @@ namespace {
 
 using namespace detail;
 
-constexpr RealKind kDouble = RealKind::Double;
-constexpr RealKind kExtended = RealKind::Extended;
+constexpr RealKind kDouble = RealKind::kDouble;
+constexpr RealKind kExtended = RealKind::kExtended;
 
 // A 64-bit real as the programs hold it, widened exactly.
 Extended Dbl(double value) { return Extended(value); }

@@ -34,7 +34,7 @@ const Extended kHuge = Bits(0x7FFE, 0xD72CB2A95C7EF6CD);  // 1e4932
 
 std::string Text(Extended value, int width = kUnset, int decimals = kUnset) {
   return std::string(
-      RealText(value, width, decimals, RealKind::Extended).view());
+      RealText(value, width, decimals, RealKind::kExtended).view());
 }
 
 TEST(RealFunctions, ExactResults) {

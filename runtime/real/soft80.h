@@ -48,7 +48,7 @@ constexpr std::uint16_t ErrorCodeOf(Flags flags) {
   return 0;
 }
 
-enum class Rounding { Nearest, Down, Up, TowardZero };
+enum class Rounding { kNearest, kDown, kUp, kTowardZero };
 
 // --- Encodings ---------------------------------------------------------------
 
@@ -69,24 +69,24 @@ constexpr Bits Largest(bool negative) {
 }
 
 enum class Class {
-  Zero,
-  Finite,
-  Infinity,
-  QuietNaN,
-  SignalingNaN,
-  Unsupported
+  kZero,
+  kFinite,
+  kInfinity,
+  kQuietNaN,
+  kSignalingNaN,
+  kUnsupported
 };
 
 constexpr Class ClassOf(Bits x) {
   const int exponent = x.biasedExponent();
   if (exponent == detail::kExponentMask) {
-    if (!x.integerBit()) return Class::Unsupported;
-    if (x.significand == detail::kIntegerBit) return Class::Infinity;
-    return (x.significand & detail::kQuietBit) ? Class::QuietNaN
-                                               : Class::SignalingNaN;
+    if (!x.integerBit()) return Class::kUnsupported;
+    if (x.significand == detail::kIntegerBit) return Class::kInfinity;
+    return (x.significand & detail::kQuietBit) ? Class::kQuietNaN
+                                               : Class::kSignalingNaN;
   }
-  if (exponent == 0) return x.significand == 0 ? Class::Zero : Class::Finite;
-  return x.integerBit() ? Class::Finite : Class::Unsupported;
+  if (exponent == 0) return x.significand == 0 ? Class::kZero : Class::kFinite;
+  return x.integerBit() ? Class::kFinite : Class::kUnsupported;
 }
 
 // A zero of either sign, or a normal number: an exponent inside the range
@@ -98,10 +98,10 @@ constexpr bool IsNormalOrZero(Bits x) {
 }
 
 constexpr bool IsNaN(Class c) {
-  return c == Class::QuietNaN || c == Class::SignalingNaN;
+  return c == Class::kQuietNaN || c == Class::kSignalingNaN;
 }
 constexpr bool IsNaNOrUnsupported(Class c) {
-  return IsNaN(c) || c == Class::Unsupported;
+  return IsNaN(c) || c == Class::kUnsupported;
 }
 
 // A finite non-zero value as significand * 2^(exponent - 63), the
@@ -130,9 +130,9 @@ constexpr Bits Quieted(Bits x) {
 
 // The result of a one-operand operation on a NaN or a refused encoding.
 constexpr Bits NaNResult(Bits x, Class c, Flags& flags) {
-  if (c == Class::QuietNaN) return x;
+  if (c == Class::kQuietNaN) return x;
   flags.Raise(kInvalid);
-  return c == Class::SignalingNaN ? Quieted(x) : kDefaultNaN;
+  return c == Class::kSignalingNaN ? Quieted(x) : kDefaultNaN;
 }
 
 // The result of a two-operand operation when either operand is a NaN or a
@@ -140,15 +140,15 @@ constexpr Bits NaNResult(Bits x, Class c, Flags& flags) {
 // NaN raises invalid; of two NaNs the larger significand wins (the quiet one
 // when only one is quiet), quieted.
 constexpr Bits NaNResult(Bits a, Class ca, Bits b, Class cb, Flags& flags) {
-  if (ca == Class::Unsupported || cb == Class::Unsupported) {
+  if (ca == Class::kUnsupported || cb == Class::kUnsupported) {
     flags.Raise(kInvalid);
     return kDefaultNaN;
   }
-  if (ca == Class::SignalingNaN || cb == Class::SignalingNaN)
+  if (ca == Class::kSignalingNaN || cb == Class::kSignalingNaN)
     flags.Raise(kInvalid);
   if (!IsNaN(cb)) return Quieted(a);
   if (!IsNaN(ca)) return Quieted(b);
-  if (ca != cb) return ca == Class::QuietNaN ? a : b;
+  if (ca != cb) return ca == Class::kQuietNaN ? a : b;
   const std::uint64_t sa = a.significand & ~detail::kQuietBit;
   const std::uint64_t sb = b.significand & ~detail::kQuietBit;
   if (sa != sb) return Quieted(sa > sb ? a : b);
@@ -170,10 +170,10 @@ constexpr bool RoundsUp(bool negative, bool lastBitSet, U128 rest, U128 half,
                         Rounding rounding) {
   if (rest == 0) return false;
   switch (rounding) {
-    case Rounding::Nearest: return rest > half || (rest == half && lastBitSet);
-    case Rounding::Down: return negative;
-    case Rounding::Up: return !negative;
-    case Rounding::TowardZero: return false;
+    case Rounding::kNearest: return rest > half || (rest == half && lastBitSet);
+    case Rounding::kDown: return negative;
+    case Rounding::kUp: return !negative;
+    case Rounding::kTowardZero: return false;
   }
   return false;
 }
@@ -216,9 +216,9 @@ constexpr Bits RoundPack(bool negative, int exponent, U128 significand,
   if (tiny && rest != 0) flags.Raise(kUnderflow);
   if (biased >= detail::kExponentMask) {
     flags.Raise(kOverflow | kInexact);
-    const bool toInfinity = rounding == Rounding::Nearest ||
-                            (rounding == Rounding::Up && !negative) ||
-                            (rounding == Rounding::Down && negative);
+    const bool toInfinity = rounding == Rounding::kNearest ||
+                            (rounding == Rounding::kUp && !negative) ||
+                            (rounding == Rounding::kDown && negative);
     return toInfinity ? Infinity(negative) : Largest(negative);
   }
   return Pack(negative, biased, kept);
@@ -250,30 +250,30 @@ constexpr Bits AddFinite(Unpacked a, Unpacked b, Rounding rounding,
     return RoundPack(a.negative, a.exponent + 1, sum | ((wa ^ wb) & 1),
                      rounding, flags);
   }
-  if (wa == wb) return Zero(rounding == Rounding::Down);
+  if (wa == wb) return Zero(rounding == Rounding::kDown);
   if (wa > wb)
     return RoundPack(a.negative, a.exponent, wa - wb, rounding, flags);
   return RoundPack(b.negative, a.exponent, wb - wa, rounding, flags);
 }
 
 constexpr Bits Add(Bits a, Bits b, Flags& flags,
-                   Rounding rounding = Rounding::Nearest) {
+                   Rounding rounding = Rounding::kNearest) {
   const Class ca = ClassOf(a), cb = ClassOf(b);
   if (IsNaNOrUnsupported(ca) || IsNaNOrUnsupported(cb))
     return NaNResult(a, ca, b, cb, flags);
-  if (ca == Class::Infinity) {
-    if (cb == Class::Infinity && a.negative() != b.negative())
+  if (ca == Class::kInfinity) {
+    if (cb == Class::kInfinity && a.negative() != b.negative())
       return Invalid(flags);
     return a;
   }
-  if (cb == Class::Infinity) return b;
-  if (ca == Class::Zero && cb == Class::Zero) {
+  if (cb == Class::kInfinity) return b;
+  if (ca == Class::kZero && cb == Class::kZero) {
     if (a.negative() == b.negative()) return a;
-    return Zero(rounding == Rounding::Down);
+    return Zero(rounding == Rounding::kDown);
   }
   // x + 0 is x itself, repacked (a pseudo-denormal takes the normal form).
-  if (cb == Class::Zero) return Repacked(a, rounding, flags);
-  if (ca == Class::Zero) return Repacked(b, rounding, flags);
+  if (cb == Class::kZero) return Repacked(a, rounding, flags);
+  if (ca == Class::kZero) return Repacked(b, rounding, flags);
   const Unpacked ua = Unpack(a), ub = Unpack(b);
   return ua.exponent >= ub.exponent ? AddFinite(ua, ub, rounding, flags)
                                     : AddFinite(ub, ua, rounding, flags);
@@ -290,23 +290,23 @@ constexpr Bits Abs(Bits x) {
 }
 
 constexpr Bits Subtract(Bits a, Bits b, Flags& flags,
-                        Rounding rounding = Rounding::Nearest) {
+                        Rounding rounding = Rounding::kNearest) {
   const Class cb = ClassOf(b);
   // A NaN operand keeps its own sign: only numbers are negated.
   return Add(a, IsNaNOrUnsupported(cb) ? b : Negate(b), flags, rounding);
 }
 
 constexpr Bits Multiply(Bits a, Bits b, Flags& flags,
-                        Rounding rounding = Rounding::Nearest) {
+                        Rounding rounding = Rounding::kNearest) {
   const Class ca = ClassOf(a), cb = ClassOf(b);
   if (IsNaNOrUnsupported(ca) || IsNaNOrUnsupported(cb))
     return NaNResult(a, ca, b, cb, flags);
   const bool negative = a.negative() != b.negative();
-  if (ca == Class::Infinity || cb == Class::Infinity) {
-    if (ca == Class::Zero || cb == Class::Zero) return Invalid(flags);
+  if (ca == Class::kInfinity || cb == Class::kInfinity) {
+    if (ca == Class::kZero || cb == Class::kZero) return Invalid(flags);
     return Infinity(negative);
   }
-  if (ca == Class::Zero || cb == Class::Zero) return Zero(negative);
+  if (ca == Class::kZero || cb == Class::kZero) return Zero(negative);
   const Unpacked ua = Unpack(a), ub = Unpack(b);
   const U128 product = U128{ua.significand} * ub.significand;
   return RoundPack(negative, ua.exponent + ub.exponent + 1, product, rounding,
@@ -314,21 +314,21 @@ constexpr Bits Multiply(Bits a, Bits b, Flags& flags,
 }
 
 constexpr Bits Divide(Bits a, Bits b, Flags& flags,
-                      Rounding rounding = Rounding::Nearest) {
+                      Rounding rounding = Rounding::kNearest) {
   const Class ca = ClassOf(a), cb = ClassOf(b);
   if (IsNaNOrUnsupported(ca) || IsNaNOrUnsupported(cb))
     return NaNResult(a, ca, b, cb, flags);
   const bool negative = a.negative() != b.negative();
-  if (ca == Class::Infinity) {
-    return cb == Class::Infinity ? Invalid(flags) : Infinity(negative);
+  if (ca == Class::kInfinity) {
+    return cb == Class::kInfinity ? Invalid(flags) : Infinity(negative);
   }
-  if (cb == Class::Infinity) return Zero(negative);
-  if (cb == Class::Zero) {
-    if (ca == Class::Zero) return Invalid(flags);
+  if (cb == Class::kInfinity) return Zero(negative);
+  if (cb == Class::kZero) {
+    if (ca == Class::kZero) return Invalid(flags);
     flags.Raise(kDivideByZero);
     return Infinity(negative);
   }
-  if (ca == Class::Zero) return Zero(negative);
+  if (ca == Class::kZero) return Zero(negative);
   const Unpacked ua = Unpack(a), ub = Unpack(b);
   // 65 quotient bits and the remainder as a sticky bit are all the rounding
   // needs. With both significands normalised the quotient's leading bit is
@@ -346,12 +346,12 @@ constexpr Bits Divide(Bits a, Bits b, Flags& flags,
 }
 
 constexpr Bits Sqrt(Bits x, Flags& flags,
-                    Rounding rounding = Rounding::Nearest) {
+                    Rounding rounding = Rounding::kNearest) {
   const Class c = ClassOf(x);
   if (IsNaNOrUnsupported(c)) return NaNResult(x, c, flags);
-  if (c == Class::Zero) return x;
+  if (c == Class::kZero) return x;
   if (x.negative()) return Invalid(flags);
-  if (c == Class::Infinity) return x;
+  if (c == Class::kInfinity) return x;
   const Unpacked u = Unpack(x);
   // value = radicand * 2^(power), power even.
   int power = u.exponent - 63;
@@ -384,7 +384,7 @@ constexpr Bits Sqrt(Bits x, Flags& flags,
 
 // --- Comparisons -------------------------------------------------------------
 
-enum class Order { Less, Equal, Greater, Unordered };
+enum class Order { kLess, kEqual, kGreater, kUnordered };
 
 // Compares as the x87's unordered compare does: a NaN operand gives
 // Unordered, raising invalid only for a signalling NaN or a refused
@@ -395,42 +395,42 @@ constexpr Order Compare(Bits a, Bits b, Flags& flags) {
     // either sign count as positive.
     const bool na = a.negative() && a.significand != 0;
     const bool nb = b.negative() && b.significand != 0;
-    if (na != nb) return na ? Order::Less : Order::Greater;
+    if (na != nb) return na ? Order::kLess : Order::kGreater;
     auto magnitude = [](Bits x) {
       return (U128{static_cast<std::uint64_t>(x.biasedExponent())} << 64) |
              x.significand;
     };
     const U128 ka = magnitude(a), kb = magnitude(b);
-    if (ka == kb) return Order::Equal;
-    return (ka > kb) != na ? Order::Greater : Order::Less;
+    if (ka == kb) return Order::kEqual;
+    return (ka > kb) != na ? Order::kGreater : Order::kLess;
   }
   const Class ca = ClassOf(a), cb = ClassOf(b);
   if (IsNaNOrUnsupported(ca) || IsNaNOrUnsupported(cb)) {
-    if (ca == Class::SignalingNaN || ca == Class::Unsupported ||
-        cb == Class::SignalingNaN || cb == Class::Unsupported)
+    if (ca == Class::kSignalingNaN || ca == Class::kUnsupported ||
+        cb == Class::kSignalingNaN || cb == Class::kUnsupported)
       flags.Raise(kInvalid);
-    return Order::Unordered;
+    return Order::kUnordered;
   }
-  if (ca == Class::Zero && cb == Class::Zero) return Order::Equal;
+  if (ca == Class::kZero && cb == Class::kZero) return Order::kEqual;
   if (a.negative() != b.negative())
-    return a.negative() ? Order::Less : Order::Greater;
-  if (ca == Class::Zero || cb == Class::Zero || ca == Class::Infinity ||
-      cb == Class::Infinity) {
+    return a.negative() ? Order::kLess : Order::kGreater;
+  if (ca == Class::kZero || cb == Class::kZero || ca == Class::kInfinity ||
+      cb == Class::kInfinity) {
     // One side is zero or infinite: the classes alone decide.
     auto rank = [](Class c, bool negative) {
-      const int r = c == Class::Zero ? 0 : c == Class::Finite ? 1 : 2;
+      const int r = c == Class::kZero ? 0 : c == Class::kFinite ? 1 : 2;
       return negative ? -r : r;
     };
     const int ra = rank(ca, a.negative()), rb = rank(cb, b.negative());
-    return ra == rb ? Order::Equal : ra < rb ? Order::Less : Order::Greater;
+    return ra == rb ? Order::kEqual : ra < rb ? Order::kLess : Order::kGreater;
   }
   const Unpacked ua = Unpack(a), ub = Unpack(b);
   if (ua.exponent == ub.exponent && ua.significand == ub.significand)
-    return Order::Equal;
+    return Order::kEqual;
   const bool aLarger = ua.exponent != ub.exponent
                            ? ua.exponent > ub.exponent
                            : ua.significand > ub.significand;
-  return aLarger != a.negative() ? Order::Greater : Order::Less;
+  return aLarger != a.negative() ? Order::kGreater : Order::kLess;
 }
 
 // --- Conversions -------------------------------------------------------------
@@ -455,7 +455,7 @@ constexpr Bits FromDouble(double d, Flags& flags) {
   if (exponent == 0) {
     if (fraction == 0) return Zero(negative);
     flags.Raise(kDenormal);
-    return RoundPack(negative, -1022 - 52 + 127, fraction, Rounding::Nearest,
+    return RoundPack(negative, -1022 - 52 + 127, fraction, Rounding::kNearest,
                      flags);
   }
   return Pack(negative, exponent - 1023 + detail::kExponentBias,
@@ -467,32 +467,32 @@ constexpr Bits FromInt64(std::int64_t n) {
   const bool negative = n < 0;
   const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(n)
                                            : static_cast<std::uint64_t>(n);
-  return RoundPack(negative, 127, magnitude, Rounding::Nearest, exact);
+  return RoundPack(negative, 127, magnitude, Rounding::kNearest, exact);
 }
 
 constexpr Bits FromUint64(std::uint64_t n) {
   Flags exact;
-  return RoundPack(false, 127, n, Rounding::Nearest, exact);
+  return RoundPack(false, 127, n, Rounding::kNearest, exact);
 }
 
 // The value rounded to a 64-bit double.
 constexpr double ToDouble(Bits x, Flags& flags,
-                          Rounding rounding = Rounding::Nearest) {
+                          Rounding rounding = Rounding::kNearest) {
   const Class c = ClassOf(x);
   const std::uint64_t sign = x.negative() ? std::uint64_t{1} << 63 : 0;
   auto make = [](std::uint64_t raw) { return __builtin_bit_cast(double, raw); };
   constexpr std::uint64_t kInf = std::uint64_t{0x7FF} << 52;
   switch (c) {
-    case Class::Zero: return make(sign);
-    case Class::Infinity: return make(sign | kInf);
-    case Class::Unsupported:
+    case Class::kZero: return make(sign);
+    case Class::kInfinity: return make(sign | kInf);
+    case Class::kUnsupported:
       flags.Raise(kInvalid);
       return make(0xFFF8000000000000);
-    case Class::SignalingNaN: flags.Raise(kInvalid); [[fallthrough]];
-    case Class::QuietNaN:
+    case Class::kSignalingNaN: flags.Raise(kInvalid); [[fallthrough]];
+    case Class::kQuietNaN:
       return make(sign | kInf | (std::uint64_t{1} << 51) |
                   ((x.significand << 1) >> 12));
-    case Class::Finite: break;
+    case Class::kFinite: break;
   }
   const Unpacked u = Unpack(x);
   int biased = u.exponent + 1023;
@@ -522,9 +522,9 @@ constexpr double ToDouble(Bits x, Flags& flags,
   }
   if (biased >= 0x7FF) {
     flags.Raise(kOverflow | kInexact);
-    const bool toInfinity = rounding == Rounding::Nearest ||
-                            (rounding == Rounding::Up && !u.negative) ||
-                            (rounding == Rounding::Down && u.negative);
+    const bool toInfinity = rounding == Rounding::kNearest ||
+                            (rounding == Rounding::kUp && !u.negative) ||
+                            (rounding == Rounding::kDown && u.negative);
     return make(sign | (toInfinity ? kInf : kInf - 1));
   }
   return make(sign | (static_cast<std::uint64_t>(biased) << 52) |
@@ -535,7 +535,7 @@ constexpr double ToDouble(Bits x, Flags& flags,
 constexpr Bits RoundToInteger(Bits x, Flags& flags, Rounding rounding) {
   const Class c = ClassOf(x);
   if (IsNaNOrUnsupported(c)) return NaNResult(x, c, flags);
-  if (c != Class::Finite) return x;
+  if (c != Class::kFinite) return x;
   const Unpacked u = Unpack(x);
   if (u.exponent >= 63) return x;
   // Bits below the units place: all 64 when the value is below one half.
@@ -554,7 +554,7 @@ constexpr Bits RoundToInteger(Bits x, Flags& flags, Rounding rounding) {
   if (RoundsUp(u.negative, whole & 1, rest, unit >> 1, rounding)) ++whole;
   if (whole == 0) return Zero(u.negative);
   Flags exact;
-  return RoundPack(u.negative, 127, whole, Rounding::Nearest, exact);
+  return RoundPack(u.negative, 127, whole, Rounding::kNearest, exact);
 }
 
 // The value rounded to a signed integer of `bits` bits (32 or 64). A value
@@ -569,16 +569,16 @@ constexpr std::int64_t ToInteger(Bits x, int bits, Flags& flags,
   const Bits rounded = RoundToInteger(x, roundingFlags, rounding);
   const Class c = ClassOf(rounded);
   const std::uint64_t limit = std::uint64_t{1} << (bits - 1);
-  const Unpacked u = c == Class::Finite ? Unpack(rounded) : Unpacked{};
-  if ((c != Class::Finite && c != Class::Zero) ||
-      (c == Class::Finite &&
+  const Unpacked u = c == Class::kFinite ? Unpack(rounded) : Unpacked{};
+  if ((c != Class::kFinite && c != Class::kZero) ||
+      (c == Class::kFinite &&
        (u.exponent >= bits ||
         (u.significand >> (63 - u.exponent)) > limit - (u.negative ? 0 : 1)))) {
     flags.Raise(kInvalid);
     return indefinite;
   }
   flags.Raise(roundingFlags.raised);
-  if (c == Class::Zero) return 0;
+  if (c == Class::kZero) return 0;
   const std::uint64_t magnitude = u.significand >> (63 - u.exponent);
   return u.negative ? static_cast<std::int64_t>(0 - magnitude)
                     : static_cast<std::int64_t>(magnitude);
@@ -589,19 +589,19 @@ constexpr Bits Scale(Bits x, Bits n, Flags& flags) {
   const Class cx = ClassOf(x), cn = ClassOf(n);
   if (IsNaNOrUnsupported(cx) || IsNaNOrUnsupported(cn))
     return NaNResult(x, cx, n, cn, flags);
-  if (cn == Class::Infinity) {
+  if (cn == Class::kInfinity) {
     if (!n.negative())
-      return cx == Class::Zero       ? Invalid(flags)
-             : cx == Class::Infinity ? x
-                                     : Infinity(x.negative());
-    return cx == Class::Infinity ? Invalid(flags) : Zero(x.negative());
+      return cx == Class::kZero       ? Invalid(flags)
+             : cx == Class::kInfinity ? x
+                                      : Infinity(x.negative());
+    return cx == Class::kInfinity ? Invalid(flags) : Zero(x.negative());
   }
-  if (cx != Class::Finite) return x;
+  if (cx != Class::kFinite) return x;
   // Scales beyond the whole exponent range saturate: the result is then
   // certain to overflow or vanish.
   constexpr int kLimit = 1 << 17;
   int shift = 0;
-  if (cn == Class::Finite) {
+  if (cn == Class::kFinite) {
     const Unpacked un = Unpack(n);
     if (un.exponent >= 17) {
       shift = kLimit;
@@ -612,7 +612,7 @@ constexpr Bits Scale(Bits x, Bits n, Flags& flags) {
   }
   const Unpacked ux = Unpack(x);
   return RoundPack(ux.negative, ux.exponent + shift + 64, ux.significand,
-                   Rounding::Nearest, flags);
+                   Rounding::kNearest, flags);
 }
 
 // The constants as the x87 loads them with rounding to nearest.

@@ -72,10 +72,10 @@ std::uint64_t X87Compare(long double x, long double y) {
 
 std::uint64_t OrderCode(Order order) {
   switch (order) {
-    case Order::Less: return 0;
-    case Order::Equal: return 1;
-    case Order::Greater: return 2;
-    case Order::Unordered: return 3;
+    case Order::kLess: return 0;
+    case Order::kEqual: return 1;
+    case Order::kGreater: return 2;
+    case Order::kUnordered: return 3;
   }
   return 3;
 }
@@ -115,85 +115,85 @@ Outcome Hardware(Op op, Bits a, Bits b) {
   ResetUnit();
   const long double x = LongDoubleOf(a), y = LongDoubleOf(b);
   switch (op) {
-    case Op::Add: {
+    case Op::kAdd: {
       const long double r = RT_X87_BINARY("fadd")(x, y);
       return Value(r, UnitFlags());
     }
-    case Op::Subtract: {
+    case Op::kSubtract: {
       const long double r = RT_X87_BINARY("fsub")(x, y);
       return Value(r, UnitFlags());
     }
-    case Op::Multiply: {
+    case Op::kMultiply: {
       const long double r = RT_X87_BINARY("fmul")(x, y);
       return Value(r, UnitFlags());
     }
-    case Op::Divide: {
+    case Op::kDivide: {
       const long double r = RT_X87_BINARY("fdiv")(x, y);
       return Value(r, UnitFlags());
     }
-    case Op::Scale: {
+    case Op::kScale: {
       long double r;
       asm volatile("fscale" : "=t"(r) : "0"(x), "u"(y));
       return Value(r, UnitFlags());
     }
-    case Op::Sqrt: {
+    case Op::kSqrt: {
       long double r = x;
       asm volatile("fsqrt" : "+t"(r));
       return Value(r, UnitFlags());
     }
-    case Op::ToDouble: {
+    case Op::kToDouble: {
       double d;
       asm volatile("fstl %0" : "=m"(d) : "t"(x));
       return Word(std::bit_cast<std::uint64_t>(d), UnitFlags());
     }
-    case Op::FromDouble: {
+    case Op::kFromDouble: {
       const double d = DoubleOf(a);
       long double r;
       asm volatile("fldl %1" : "=t"(r) : "m"(d));
       return Value(r, UnitFlags());
     }
-    case Op::FromInt64: {
+    case Op::kFromInt64: {
       const std::int64_t n = Int64Of(a);
       long double r;
       asm volatile("fildll %1" : "=t"(r) : "m"(n));
       return Value(r, UnitFlags());
     }
-    case Op::ToInt64Nearest:
-    case Op::ToInt64TowardZero:
-    case Op::ToInt64Down: {
+    case Op::kToInt64Nearest:
+    case Op::kToInt64TowardZero:
+    case Op::kToInt64Down: {
       const std::uint16_t rounding =
-          op == Op::ToInt64Nearest      ? detail::kRoundNearest
-          : op == Op::ToInt64TowardZero ? detail::kRoundTowardZero
-                                        : detail::kRoundDown;
+          op == Op::kToInt64Nearest      ? detail::kRoundNearest
+          : op == Op::kToInt64TowardZero ? detail::kRoundTowardZero
+                                         : detail::kRoundDown;
       const std::int64_t n = X87ToInt64(x, rounding);
       return Word(static_cast<std::uint64_t>(n), UnitFlags());
     }
-    case Op::ToInt32Nearest: {
+    case Op::kToInt32Nearest: {
       const std::int32_t n = X87ToInt32(x);
       return Word(static_cast<std::uint32_t>(n), UnitFlags());
     }
-    case Op::RoundNearest:
-    case Op::RoundTowardZero:
-    case Op::RoundDown:
-    case Op::RoundUp: {
+    case Op::kRoundNearest:
+    case Op::kRoundTowardZero:
+    case Op::kRoundDown:
+    case Op::kRoundUp: {
       const std::uint16_t rounding =
-          op == Op::RoundNearest      ? detail::kRoundNearest
-          : op == Op::RoundTowardZero ? detail::kRoundTowardZero
-          : op == Op::RoundDown       ? detail::kRoundDown
-                                      : std::uint16_t{0x0800};
+          op == Op::kRoundNearest      ? detail::kRoundNearest
+          : op == Op::kRoundTowardZero ? detail::kRoundTowardZero
+          : op == Op::kRoundDown       ? detail::kRoundDown
+                                       : std::uint16_t{0x0800};
       const long double r = X87Round(x, rounding);
       return Value(r, UnitFlags());
     }
-    case Op::Compare: {
+    case Op::kCompare: {
       const std::uint64_t order = X87Compare(x, y);
       return Word(order, UnitFlags());
     }
-    case Op::Negate: {
+    case Op::kNegate: {
       long double r = x;
       asm volatile("fchs" : "+t"(r));
       return Value(r, UnitFlags());
     }
-    case Op::Abs: {
+    case Op::kAbs: {
       long double r = x;
       asm volatile("fabs" : "+t"(r));
       return Value(r, UnitFlags());
@@ -210,37 +210,37 @@ Outcome Software(Op op, Bits a, Bits b) {
   };
   auto word = [&](std::uint64_t w) { return value(Bits{w, 0}); };
   switch (op) {
-    case Op::Add: return value(Add(a, b, f));
-    case Op::Subtract: return value(Subtract(a, b, f));
-    case Op::Multiply: return value(Multiply(a, b, f));
-    case Op::Divide: return value(Divide(a, b, f));
-    case Op::Scale: return value(Scale(a, b, f));
-    case Op::Sqrt: return value(Sqrt(a, f));
-    case Op::ToDouble:
+    case Op::kAdd: return value(Add(a, b, f));
+    case Op::kSubtract: return value(Subtract(a, b, f));
+    case Op::kMultiply: return value(Multiply(a, b, f));
+    case Op::kDivide: return value(Divide(a, b, f));
+    case Op::kScale: return value(Scale(a, b, f));
+    case Op::kSqrt: return value(Sqrt(a, f));
+    case Op::kToDouble:
       return word(std::bit_cast<std::uint64_t>(ToDouble(a, f)));
-    case Op::FromDouble: return value(FromDouble(DoubleOf(a), f));
-    case Op::FromInt64: return value(FromInt64(Int64Of(a)));
-    case Op::ToInt64Nearest:
+    case Op::kFromDouble: return value(FromDouble(DoubleOf(a), f));
+    case Op::kFromInt64: return value(FromInt64(Int64Of(a)));
+    case Op::kToInt64Nearest:
       return word(
-          static_cast<std::uint64_t>(ToInteger(a, 64, f, Rounding::Nearest)));
-    case Op::ToInt64TowardZero:
+          static_cast<std::uint64_t>(ToInteger(a, 64, f, Rounding::kNearest)));
+    case Op::kToInt64TowardZero:
       return word(static_cast<std::uint64_t>(
-          ToInteger(a, 64, f, Rounding::TowardZero)));
-    case Op::ToInt64Down:
+          ToInteger(a, 64, f, Rounding::kTowardZero)));
+    case Op::kToInt64Down:
       return word(
-          static_cast<std::uint64_t>(ToInteger(a, 64, f, Rounding::Down)));
-    case Op::ToInt32Nearest:
+          static_cast<std::uint64_t>(ToInteger(a, 64, f, Rounding::kDown)));
+    case Op::kToInt32Nearest:
       return word(static_cast<std::uint32_t>(
-          static_cast<std::int32_t>(ToInteger(a, 32, f, Rounding::Nearest))));
-    case Op::RoundNearest:
-      return value(RoundToInteger(a, f, Rounding::Nearest));
-    case Op::RoundTowardZero:
-      return value(RoundToInteger(a, f, Rounding::TowardZero));
-    case Op::RoundDown: return value(RoundToInteger(a, f, Rounding::Down));
-    case Op::RoundUp: return value(RoundToInteger(a, f, Rounding::Up));
-    case Op::Compare: return word(OrderCode(Compare(a, b, f)));
-    case Op::Negate: return value(Negate(a));
-    case Op::Abs: return value(Abs(a));
+          static_cast<std::int32_t>(ToInteger(a, 32, f, Rounding::kNearest))));
+    case Op::kRoundNearest:
+      return value(RoundToInteger(a, f, Rounding::kNearest));
+    case Op::kRoundTowardZero:
+      return value(RoundToInteger(a, f, Rounding::kTowardZero));
+    case Op::kRoundDown: return value(RoundToInteger(a, f, Rounding::kDown));
+    case Op::kRoundUp: return value(RoundToInteger(a, f, Rounding::kUp));
+    case Op::kCompare: return word(OrderCode(Compare(a, b, f)));
+    case Op::kNegate: return value(Negate(a));
+    case Op::kAbs: return value(Abs(a));
     case Op::kCount: break;
   }
   return {};
@@ -338,7 +338,7 @@ std::uint64_t RunRandom(std::uint64_t seed, std::uint64_t count,
     const Op op = static_cast<Op>(i % kOps);
     const Bits a = RandomOperand(rng);
     Bits b = RandomPartner(rng, a);
-    if (op == Op::Scale) {
+    if (op == Op::kScale) {
       // Scale factors mostly of a sensible size.
       const Bits n =
           FromInt64(static_cast<std::int64_t>(rng() % 40000) - 20000);
@@ -385,7 +385,7 @@ Outcome HardwareExp(Bits x) {
 Outcome SoftwareExp(Bits x) {
   Flags f;
   const Bits t = Multiply(x, kLog2E, f);
-  const Bits whole = RoundToInteger(t, f, Rounding::Down);
+  const Bits whole = RoundToInteger(t, f, Rounding::kDown);
   const Bits fraction = Subtract(t, whole, f);
   const Bits r = Scale(Add(TwoToTheMinusOne(fraction, f), kOne, f), whole, f);
   return {r, static_cast<std::uint8_t>(f.raised & kTrapped)};

@@ -17,26 +17,26 @@
 namespace rt::soft::check {
 
 enum class Op {
-  Add,
-  Subtract,
-  Multiply,
-  Divide,
-  Sqrt,
-  ToDouble,
-  FromDouble,  // the low 64 bits of the first operand as a double
-  FromInt64,   // the significand of the first operand as an integer
-  ToInt64Nearest,
-  ToInt64TowardZero,
-  ToInt64Down,
-  ToInt32Nearest,
-  RoundNearest,
-  RoundTowardZero,
-  RoundDown,
-  RoundUp,
-  Scale,
-  Compare,
-  Negate,
-  Abs,
+  kAdd,
+  kSubtract,
+  kMultiply,
+  kDivide,
+  kSqrt,
+  kToDouble,
+  kFromDouble,  // the low 64 bits of the first operand as a double
+  kFromInt64,   // the significand of the first operand as an integer
+  kToInt64Nearest,
+  kToInt64TowardZero,
+  kToInt64Down,
+  kToInt32Nearest,
+  kRoundNearest,
+  kRoundTowardZero,
+  kRoundDown,
+  kRoundUp,
+  kScale,
+  kCompare,
+  kNegate,
+  kAbs,
   kCount,
 };
 

@@ -38,7 +38,7 @@ Wide Normalised(Wide w) {
 }
 
 Wide FromBits(Bits x) {
-  if (ClassOf(x) == Class::Zero) return {};
+  if (ClassOf(x) == Class::kZero) return {};
   const Unpacked u = Unpack(x);
   return {u.negative, u.exponent, U128{u.significand} << 64};
 }
@@ -133,7 +133,7 @@ Wide RoundedTo(Wide w, int bits) {
 
 // Rounds to the 80-bit format, to nearest.
 Bits Rounded(Wide w, Flags& flags) {
-  return RoundPack(w.negative, w.exponent, w.significand, Rounding::Nearest,
+  return RoundPack(w.negative, w.exponent, w.significand, Rounding::kNearest,
                    flags);
 }
 
@@ -190,8 +190,8 @@ Wide Log2(Bits x) {
 Bits TwoToTheMinusOne(Bits f, Flags& flags) {
   const Class c = ClassOf(f);
   if (IsNaNOrUnsupported(c)) return NaNResult(f, c, flags);
-  if (c == Class::Zero) return f;
-  if (c == Class::Infinity) {
+  if (c == Class::kZero) return f;
+  if (c == Class::kInfinity) {
     return f.negative() ? Pack(true, detail::kExponentBias, detail::kIntegerBit)
                         : f;
   }
@@ -210,24 +210,24 @@ Bits YLog2X(Bits y, Bits x, Flags& flags) {
   const Class cy = ClassOf(y), cx = ClassOf(x);
   if (IsNaNOrUnsupported(cx) || IsNaNOrUnsupported(cy))
     return NaNResult(x, cx, y, cy, flags);
-  if (x.negative() && cx != Class::Zero) return Invalid(flags);
-  if (cx == Class::Zero) {
+  if (x.negative() && cx != Class::kZero) return Invalid(flags);
+  if (cx == Class::kZero) {
     // log2 0 = -inf: y * -inf.
-    if (cy == Class::Zero) return Invalid(flags);
-    if (cy == Class::Finite) flags.Raise(kDivideByZero);
+    if (cy == Class::kZero) return Invalid(flags);
+    if (cy == Class::kFinite) flags.Raise(kDivideByZero);
     return Infinity(!y.negative());
   }
-  if (cx == Class::Infinity) {
-    if (cy == Class::Zero) return Invalid(flags);
+  if (cx == Class::kInfinity) {
+    if (cy == Class::kZero) return Invalid(flags);
     return Infinity(y.negative());
   }
   const Wide log2x = Log2(x);
   if (log2x.significand == 0) {  // x = 1
-    if (cy == Class::Infinity) return Invalid(flags);
+    if (cy == Class::kInfinity) return Invalid(flags);
     return Zero(y.negative());
   }
-  if (cy == Class::Infinity) return Infinity(y.negative() != log2x.negative);
-  if (cy == Class::Zero) return Zero(y.negative() != log2x.negative);
+  if (cy == Class::kInfinity) return Infinity(y.negative() != log2x.negative);
+  if (cy == Class::kZero) return Zero(y.negative() != log2x.negative);
   flags.Raise(kInexact);
   // The x87 unit holds log2 x to about 68 bits before it multiplies by y;
   // rounding it there as well makes the results agree with the unit's in

@@ -86,14 +86,14 @@ TEST(Soft80Differential, OperandFamilies) {
     if (!d.empty()) failures.push_back(std::move(d));
   };
   for (Bits a : operands) {
-    for (Op op :
-         {Op::Sqrt, Op::ToDouble, Op::ToInt64Nearest, Op::ToInt64TowardZero,
-          Op::ToInt64Down, Op::ToInt32Nearest, Op::RoundNearest,
-          Op::RoundTowardZero, Op::RoundDown, Op::RoundUp, Op::Negate, Op::Abs})
+    for (Op op : {Op::kSqrt, Op::kToDouble, Op::kToInt64Nearest,
+                  Op::kToInt64TowardZero, Op::kToInt64Down, Op::kToInt32Nearest,
+                  Op::kRoundNearest, Op::kRoundTowardZero, Op::kRoundDown,
+                  Op::kRoundUp, Op::kNegate, Op::kAbs})
       run(op, a, a);
     for (Bits b : operands) {
-      for (Op op : {Op::Add, Op::Subtract, Op::Multiply, Op::Divide, Op::Scale,
-                    Op::Compare})
+      for (Op op : {Op::kAdd, Op::kSubtract, Op::kMultiply, Op::kDivide,
+                    Op::kScale, Op::kCompare})
         run(op, a, b);
     }
   }
@@ -132,11 +132,11 @@ TEST(Soft80Differential, ConversionsFromDoublesAndIntegers) {
                                    (std::int64_t{1} << 53) + 1};
   for (double d : doubles) {
     const Bits a{std::bit_cast<std::uint64_t>(d), 0};
-    EXPECT_EQ(Disagreement(Op::FromDouble, a, a), "");
+    EXPECT_EQ(Disagreement(Op::kFromDouble, a, a), "");
   }
   for (std::int64_t n : integers) {
     const Bits a{static_cast<std::uint64_t>(n), 0};
-    EXPECT_EQ(Disagreement(Op::FromInt64, a, a), "");
+    EXPECT_EQ(Disagreement(Op::kFromInt64, a, a), "");
   }
 }
 

@@ -88,7 +88,7 @@ class InputPipe {
     }
     feeder_ = std::thread(Feed, ends.write, std::move(bytes));
     f.handle = ends.read;
-    f.mode = detail::FileMode::Input;
+    f.mode = detail::FileMode::kInput;
     f.pos = f.end = 0;
     InOutRes = 0;
   }
@@ -139,7 +139,7 @@ class CapturedText {
   CapturedText() {
     if (!MakePipe(ends_)) return;
     file_.handle = ends_.write;
-    file_.mode = detail::FileMode::Output;
+    file_.mode = detail::FileMode::kOutput;
   }
   ~CapturedText() {
     if (ends_.read != detail::platform::kNoHandle) CloseEnd(ends_.read);
