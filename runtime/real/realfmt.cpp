@@ -1,4 +1,4 @@
-// Text of integers and reals for Write/WriteLn.
+// Text of reals for Write/WriteLn.
 //
 // A real is turned into digits one at a time with 80-bit extended
 // arithmetic (64-bit significand, each operation rounded once to nearest), so
@@ -18,8 +18,6 @@
 
 namespace rt::detail {
 namespace {
-
-constexpr std::size_t kMaxItemLength = 255;
 
 // A whole number below 19 as an int: it converts through double unchanged.
 [[gnu::always_inline]] inline int SmallWhole(Extended whole) {
@@ -394,22 +392,6 @@ void FiniteText(ItemBuilder& text, Extended value, const ExtendedBits& bits,
 }
 
 }  // namespace
-
-ItemText IntegerText(std::int32_t value) {
-  // The magnitude in unsigned arithmetic, so that -2147483648 has one too.
-  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) magnitude = 0u - magnitude;
-  char reversed[10];
-  int length = 0;
-  do {
-    reversed[length++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  ItemBuilder text;
-  if (value < 0) text.Add('-');
-  while (length > 0) text.Add(reversed[--length]);
-  return Filled(text, 0);
-}
 
 ItemText RealText(Extended value, int width, int decimals, RealKind kind) {
   const KindConstants& constants = ConstantsOf(kind);

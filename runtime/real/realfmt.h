@@ -1,5 +1,5 @@
-// Text of integers and reals for Write/WriteLn. Pure functions: no I/O, no
-// pending-error handling; every value has a text.
+// Text of reals for Write/WriteLn (that of integers is in itemtext.h). Pure
+// functions: no I/O, no pending-error handling; every value has a text.
 #pragma once
 
 #include <climits>
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/itemtext.h"
 #include "runtime/real/extended.h"
 
 namespace rt::detail {
@@ -17,16 +18,6 @@ enum class RealKind { kDouble, kExtended };
 
 // Marks a width or a decimal count that was not given.
 inline constexpr int kUnset = INT_MIN;
-
-// A formatted item: at most 255 characters.
-struct ItemText {
-  char chars[256];
-  std::size_t length = 0;
-  std::string_view view() const { return {chars, length}; }
-};
-
-// The decimal text of an integer: "-" for negatives, no leading zeros.
-ItemText IntegerText(std::int32_t value);
 
 // The text of a real written with the given width (or kUnset) and decimals
 // (or kUnset), already blank-filled on the left up to the width. A 64-bit

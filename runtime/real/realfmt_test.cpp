@@ -234,25 +234,6 @@ TEST(RealText, RangeLimits) {
   ExpectTexts(cases);
 }
 
-TEST(IntegerText, Values) {
-  const struct {
-    std::int32_t value;
-    const char* text;
-  } cases[] = {
-      {0, "0"},
-      {7, "7"},
-      {-7, "-7"},
-      {10, "10"},
-      {-100, "-100"},
-      {12345, "12345"},
-      {2147483647, "2147483647"},
-      {-2147483647 - 1, "-2147483648"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IntegerText(c.value).view(), c.text) << c.value;
-  }
-}
-
 // No value, width or decimal count may make the formatter raise a trapped
 // exception.
 TEST(RealTextDeathTest, RaisesNoTrappedExceptions) {
