@@ -18,14 +18,6 @@ namespace {
 // The chain of open disk text files, for the end of the program.
 Text* openFiles = nullptr;
 
-void SetHandle(Text& f, platform::Handle handle, FileMode mode) {
-  f.handle = handle;
-  f.mode = mode;
-  f.pos = f.end = 0;
-  f.flushEachStatement =
-      mode == FileMode::kOutput && platform::IsCharDevice(handle);
-}
-
 void Unchain(Text& f) {
   for (Text** link = &openFiles; *link != nullptr; link = &(*link)->nextOpen) {
     if (*link == &f) {
@@ -51,14 +43,22 @@ platform::OpenResult OpenHandle(const Text& f, FileMode mode) {
 
 }  // namespace
 
+void BindText(Text& f, platform::Handle handle, FileMode mode) {
+  f.handle = handle;
+  f.mode = mode;
+  f.pos = f.end = 0;
+  f.flushEachStatement =
+      mode == FileMode::kOutput && platform::IsCharDevice(handle);
+}
+
 void OpenStandardFiles() {
   using platform::StdHandle;
   using platform::StdStream;
-  SetHandle(Input, StdHandle(StdStream::kInput), FileMode::kInput);
-  SetHandle(Output, StdHandle(StdStream::kOutput), FileMode::kOutput);
-  SetHandle(StdOut, StdHandle(StdStream::kOutput), FileMode::kOutput);
-  SetHandle(ErrOutput, StdHandle(StdStream::kError), FileMode::kOutput);
-  SetHandle(StdErr, StdHandle(StdStream::kError), FileMode::kOutput);
+  BindText(Input, StdHandle(StdStream::kInput), FileMode::kInput);
+  BindText(Output, StdHandle(StdStream::kOutput), FileMode::kOutput);
+  BindText(StdOut, StdHandle(StdStream::kOutput), FileMode::kOutput);
+  BindText(ErrOutput, StdHandle(StdStream::kError), FileMode::kOutput);
+  BindText(StdErr, StdHandle(StdStream::kError), FileMode::kOutput);
 }
 
 void AssignText(Text& f, std::string_view name) {
@@ -82,7 +82,7 @@ void OpenText(Text& f, FileMode mode) {
     InOutRes = IOErrorCode(r.error);
     return;
   }
-  SetHandle(f, r.handle, mode);
+  BindText(f, r.handle, mode);
   f.nextOpen = openFiles;
   openFiles = &f;
 }

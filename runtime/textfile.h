@@ -61,6 +61,10 @@ extern Text StdErr;
 
 namespace detail {
 
+// Binds f to an open handle in the given mode, with an empty buffer. Output
+// to a console is to be written out at the end of every statement.
+void BindText(Text& f, platform::Handle handle, FileMode mode);
+
 // Binds the standard text files to the standard handles.
 void OpenStandardFiles();
 

@@ -76,7 +76,7 @@ TEST_F(InputRecord, ReadingNeedsAFileOpenForInput) {
                                                       {FileMode::kClosed, 103}};
   for (auto [mode, error] : cases) {
     Open("1");
-    f_.mode = mode;
+    BindText(f_, f_.handle, mode);
     EXPECT_EQ(ReadyToRead(f_), error == 0);
     EXPECT_EQ(InOutRes, error);
     InOutRes = 0;
@@ -136,7 +136,7 @@ TEST_F(OutputRecord, WritingNeedsAFileOpenForOutput) {
                                                       {FileMode::kInput, 105},
                                                       {FileMode::kClosed, 103}};
   for (auto [mode, error] : cases) {
-    f_.mode = mode;
+    BindText(f_, f_.handle, mode);
     EXPECT_EQ(ReadyToWrite(f_), error == 0);
     EXPECT_EQ(InOutRes, error);
     InOutRes = 0;
