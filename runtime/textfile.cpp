@@ -61,10 +61,14 @@ void OpenStandardFiles() {
   BindText(StdErr, StdHandle(StdStream::kError), FileMode::kOutput);
 }
 
+void SetFileName(FileName& stored, std::string_view name) {
+  const std::size_t n = std::min(name.size(), stored.size() - 1);
+  std::memcpy(stored.data(), name.data(), n);
+  stored[n] = '\0';
+}
+
 void AssignText(Text& f, std::string_view name) {
-  const std::size_t n = std::min(name.size(), f.name.size() - 1);
-  std::memcpy(f.name.data(), name.data(), n);
-  f.name[n] = '\0';
+  SetFileName(f.name, name);
   f.mode = FileMode::kClosed;
   f.pos = f.end = 0;
 }

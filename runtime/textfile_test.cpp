@@ -1,5 +1,5 @@
 // The text-file record: bytes in and out through its buffer, the mode
-// checks, the statement-end flush and the end test.
+// checks, the statement-end flush, the end test and the name it keeps.
 #include "runtime/textfile.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,16 @@ std::string Drain(Text& f) {
   for (int c; (c = PeekByte(f)) >= 0; SkipByte(f))
     bytes.push_back(static_cast<char>(c));
   return bytes;
+}
+
+// A file name is kept whole up to 255 characters, always zero-terminated.
+TEST(FileName, ALongNameIsCutTo255Characters) {
+  FileName stored;
+  stored.fill('x');
+  SetFileName(stored, std::string(300, 'a'));
+  EXPECT_EQ(std::string(stored.data()), std::string(255, 'a'));
+  SetFileName(stored, "b.txt");
+  EXPECT_EQ(std::string(stored.data()), "b.txt");
 }
 
 using InputRecord = rt::testing::InputPipeTest;
