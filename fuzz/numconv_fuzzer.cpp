@@ -25,8 +25,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
+#include "runtime/itemtext.h"
 #include "runtime/real/numconv.h"
-#include "runtime/real/realfmt.h"
 
 namespace {
 

@@ -36,16 +36,6 @@ namespace {
 
 using fuzz::Require;
 
-// The formatter's tolerance below a power of ten, by kind (a little below
-// 1e-15 and 1e-16).
-long double ToleranceOf(rt::detail::RealKind kind) {
-  return kind == rt::detail::RealKind::kDouble ? 1e-15L : 1e-16L;
-}
-
-int SignificantDigits(rt::detail::RealKind kind) {
-  return kind == rt::detail::RealKind::kDouble ? 16 : 17;
-}
-
 // A width or a decimal count: mostly small values around the interesting
 // limits, sometimes "none" or any 32-bit value.
 int FieldValue(FuzzedDataProvider& provider) {
@@ -146,13 +136,14 @@ void CheckText(long double value, int width, int decimals,
   // Deep in the denormal range strtold itself loses the digits.
   if (magnitude < LDBL_MIN * 0x1p64L) return;
   const int exponent = static_cast<int>(std::fabs(std::log10(magnitude)));
-  const int significant = SignificantDigits(kind);
+  const rt::detail::RealPrecision& precision = rt::detail::PrecisionOf(kind);
+  const int significant = precision.digits;
   const long double error = std::fabs(shown - value);
   const long double bound = LastPlace(body, significant) / 2 +
                             magnitude * (exponent + significant + 8) * 0x1p-63L;
   if (error <= bound) return;
   Require(IsPowerOfTen(body) && std::fabs(shown) > magnitude &&
-              error <= std::fabs(shown) * ToleranceOf(kind) + bound,
+              error <= std::fabs(shown) * precision.tolerance + bound,
           "a real's text is its value rounded to the digits shown", text);
 }
 

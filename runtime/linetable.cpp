@@ -36,12 +36,6 @@ bool StringAt(std::span<const std::byte> strings, std::uint32_t offset,
   return true;
 }
 
-void Append(ItemText& text, std::string_view s) {
-  const std::size_t n = std::min(s.size(), sizeof text.chars - text.length);
-  std::memcpy(text.chars + text.length, s.data(), n);
-  text.length += n;
-}
-
 }  // namespace
 
 bool LookUpLine(std::span<const std::byte> table, std::uintptr_t pc,

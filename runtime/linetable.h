@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/real/realfmt.h"
+#include "runtime/itemtext.h"
 
 namespace rt::detail {
 

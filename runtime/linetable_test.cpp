@@ -87,7 +87,7 @@ TEST(LookUpLine, ALongLineIsCutAtTheItemLength) {
   std::memcpy(t.data() + 8 + 8, &routine, sizeof routine);  // first entry
   ItemText text;
   ASSERT_TRUE(LookUpLine(t, 0x1000, text));
-  EXPECT_EQ(text.length, sizeof text.chars);
+  EXPECT_EQ(text.length, kMaxItemLength);
   EXPECT_EQ(text.view().substr(0, 5), "  xxx");
 }
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/real/realfmt.h"
+#include "runtime/itemtext.h"
 #include "runtime/textfile.h"
 
 namespace rt::detail {

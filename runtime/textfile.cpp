@@ -18,14 +18,6 @@ namespace {
 // The chain of open disk text files, for the end of the program.
 Text* openFiles = nullptr;
 
-void SetHandle(Text& f, platform::Handle handle, FileMode mode) {
-  f.handle = handle;
-  f.mode = mode;
-  f.pos = f.end = 0;
-  f.flushEachStatement =
-      mode == FileMode::kOutput && platform::IsCharDevice(handle);
-}
-
 void Unchain(Text& f) {
   for (Text** link = &openFiles; *link != nullptr; link = &(*link)->nextOpen) {
     if (*link == &f) {
@@ -51,20 +43,32 @@ platform::OpenResult OpenHandle(const Text& f, FileMode mode) {
 
 }  // namespace
 
+void BindText(Text& f, platform::Handle handle, FileMode mode) {
+  f.handle = handle;
+  f.mode = mode;
+  f.pos = f.end = 0;
+  f.flushEachStatement =
+      mode == FileMode::kOutput && platform::IsCharDevice(handle);
+}
+
 void OpenStandardFiles() {
   using platform::StdHandle;
   using platform::StdStream;
-  SetHandle(Input, StdHandle(StdStream::kInput), FileMode::kInput);
-  SetHandle(Output, StdHandle(StdStream::kOutput), FileMode::kOutput);
-  SetHandle(StdOut, StdHandle(StdStream::kOutput), FileMode::kOutput);
-  SetHandle(ErrOutput, StdHandle(StdStream::kError), FileMode::kOutput);
-  SetHandle(StdErr, StdHandle(StdStream::kError), FileMode::kOutput);
+  BindText(Input, StdHandle(StdStream::kInput), FileMode::kInput);
+  BindText(Output, StdHandle(StdStream::kOutput), FileMode::kOutput);
+  BindText(StdOut, StdHandle(StdStream::kOutput), FileMode::kOutput);
+  BindText(ErrOutput, StdHandle(StdStream::kError), FileMode::kOutput);
+  BindText(StdErr, StdHandle(StdStream::kError), FileMode::kOutput);
+}
+
+void SetFileName(FileName& stored, std::string_view name) {
+  const std::size_t n = std::min(name.size(), stored.size() - 1);
+  std::memcpy(stored.data(), name.data(), n);
+  stored[n] = '\0';
 }
 
 void AssignText(Text& f, std::string_view name) {
-  const std::size_t n = std::min(name.size(), f.name.size() - 1);
-  std::memcpy(f.name.data(), name.data(), n);
-  f.name[n] = '\0';
+  SetFileName(f.name, name);
   f.mode = FileMode::kClosed;
   f.pos = f.end = 0;
 }
@@ -82,7 +86,7 @@ void OpenText(Text& f, FileMode mode) {
     InOutRes = IOErrorCode(r.error);
     return;
   }
-  SetHandle(f, r.handle, mode);
+  BindText(f, r.handle, mode);
   f.nextOpen = openFiles;
   openFiles = &f;
 }

@@ -35,6 +35,12 @@ enum class FileMode : std::uint8_t {
 
 inline constexpr std::size_t kTextBufferSize = 256;
 
+// The name a file variable is assigned: zero-terminated, at most 255
+// characters.
+using FileName = std::array<char, 256>;
+// Stores name, cut to 255 characters.
+void SetFileName(FileName& stored, std::string_view name);
+
 }  // namespace detail
 
 // A text file variable.
@@ -48,8 +54,8 @@ struct Text {
   std::uint16_t pos = 0;
   std::uint16_t end = 0;
   std::array<char, detail::kTextBufferSize> buffer{};
-  std::array<char, 256> name{};  // zero-terminated, at most 255 characters
-  Text* nextOpen = nullptr;      // the chain of open disk text files
+  detail::FileName name{};
+  Text* nextOpen = nullptr;  // the chain of open disk text files
 };
 
 // The standard text files, open from the start of the program.
@@ -60,6 +66,10 @@ extern Text ErrOutput;
 extern Text StdErr;
 
 namespace detail {
+
+// Binds f to an open handle in the given mode, with an empty buffer. Output
+// to a console is to be written out at the end of every statement.
+void BindText(Text& f, platform::Handle handle, FileMode mode);
 
 // Binds the standard text files to the standard handles.
 void OpenStandardFiles();

@@ -1,5 +1,5 @@
 // The text-file record: bytes in and out through its buffer, the mode
-// checks, the statement-end flush and the end test.
+// checks, the statement-end flush, the end test and the name it keeps.
 #include "runtime/textfile.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,16 @@ std::string Drain(Text& f) {
   for (int c; (c = PeekByte(f)) >= 0; SkipByte(f))
     bytes.push_back(static_cast<char>(c));
   return bytes;
+}
+
+// A file name is kept whole up to 255 characters, always zero-terminated.
+TEST(FileName, ALongNameIsCutTo255Characters) {
+  FileName stored;
+  stored.fill('x');
+  SetFileName(stored, std::string(300, 'a'));
+  EXPECT_EQ(std::string(stored.data()), std::string(255, 'a'));
+  SetFileName(stored, "b.txt");
+  EXPECT_EQ(std::string(stored.data()), "b.txt");
 }
 
 using InputRecord = rt::testing::InputPipeTest;
@@ -76,7 +86,7 @@ TEST_F(InputRecord, ReadingNeedsAFileOpenForInput) {
                                                       {FileMode::kClosed, 103}};
   for (auto [mode, error] : cases) {
     Open("1");
-    f_.mode = mode;
+    BindText(f_, f_.handle, mode);
     EXPECT_EQ(ReadyToRead(f_), error == 0);
     EXPECT_EQ(InOutRes, error);
     InOutRes = 0;
@@ -136,7 +146,7 @@ TEST_F(OutputRecord, WritingNeedsAFileOpenForOutput) {
                                                       {FileMode::kInput, 105},
                                                       {FileMode::kClosed, 103}};
   for (auto [mode, error] : cases) {
-    f_.mode = mode;
+    BindText(f_, f_.handle, mode);
     EXPECT_EQ(ReadyToWrite(f_), error == 0);
     EXPECT_EQ(InOutRes, error);
     InOutRes = 0;

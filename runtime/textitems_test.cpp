@@ -235,15 +235,15 @@ TEST_F(OutputFile, NumbersInFieldsAcrossTheBufferEndComeOutWhole) {
 }
 
 TEST_F(OutputFile, WritingAFileOpenForInputOrClosedFails) {
-  f_.mode = FileMode::kInput;
+  BindText(f_, f_.handle, FileMode::kInput);
   WriteInteger(f_, 5);
   EXPECT_EQ(InOutRes, 105);
   InOutRes = 0;
-  f_.mode = FileMode::kClosed;
+  BindText(f_, f_.handle, FileMode::kClosed);
   WriteLineEnd(f_);
   EXPECT_EQ(InOutRes, 103);
   InOutRes = 0;
-  f_.mode = FileMode::kOutput;
+  BindText(f_, f_.handle, FileMode::kOutput);
   EXPECT_EQ(Written(), "");
 }
 

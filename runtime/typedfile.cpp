@@ -1,8 +1,5 @@
 #include "runtime/typedfile.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "runtime/errors.h"
 #include "runtime/system.h"
 
@@ -25,9 +22,7 @@ bool Failed(platform::OsError error) {
 }  // namespace
 
 void AssignTyped(TypedFile& f, std::string_view name) {
-  const std::size_t n = std::min(name.size(), f.name.size() - 1);
-  std::memcpy(f.name.data(), name.data(), n);
-  f.name[n] = '\0';
+  SetFileName(f.name, name);
   f.mode = FileMode::kClosed;
 }
 

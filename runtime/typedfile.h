@@ -3,7 +3,6 @@
 // nothing before, between or after them.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,7 +17,7 @@ struct TypedFile {
   platform::Handle handle = platform::kNoHandle;
   FileMode mode = FileMode::kUnassigned;
   std::uint32_t elementSize = 0;
-  std::array<char, 256> name{};  // zero-terminated, at most 255 characters
+  FileName name{};
 };
 
 }  // namespace detail

@@ -10,11 +10,13 @@
 #include <string>
 
 #include "runtime/platform/platform.h"
+#include "runtime/testing/real_values.h"
 
 namespace rt {
 namespace {
 
 using namespace detail;
+using rt::testing::Bits;
 
 TEST(ParseInteger, Accepted) {
   const struct {
@@ -92,11 +94,6 @@ TEST(ParseInteger, RejectedWithPosition) {
 // Equal values with equal signs, so that -0 and 0 differ.
 bool SameReal(Extended a, Extended b) {
   return a == b && detail::BitsOf(a).negative() == detail::BitsOf(b).negative();
-}
-
-// An 80-bit value given by its encoding, the same on every processor.
-Extended Bits(std::uint16_t signExponent, std::uint64_t significand) {
-  return detail::FromBits({significand, signExponent});
 }
 
 TEST(ParseReal, Accepted) {

@@ -1,4 +1,4 @@
-// Text of integers and reals for Write/WriteLn.
+// Text of reals for Write/WriteLn.
 //
 // A real is turned into digits one at a time with 80-bit extended
 // arithmetic (64-bit significand, each operation rounded once to nearest), so
@@ -19,8 +19,6 @@
 namespace rt::detail {
 namespace {
 
-constexpr std::size_t kMaxItemLength = 255;
-
 // A whole number below 19 as an int: it converts through double unchanged.
 [[gnu::always_inline]] inline int SmallWhole(Extended whole) {
   return static_cast<int>(ToDouble(whole));
@@ -36,12 +34,10 @@ constexpr std::size_t kMaxItemLength = 255;
 
 // Per-kind layout constants: the default width, the smallest width of the
 // exponent form, the length of the exponent part ("E", sign, digits), the
-// number of significant digits, and the tolerance by which a value just below
-// a power of ten still counts as reaching it. The tolerances are a little
-// below 1e-15 and 1e-16 and must be exactly these 80-bit values; they are
-// kept as the two limits made from them: the one a term must exceed to give
-// an integer digit (1 - tolerance) and the one a fraction must reach to have
-// no leading zero (0.1 - tolerance).
+// number of significant digits, and the two limits made from the kind's
+// tolerance (see RealPrecision): the one a term must exceed to give an
+// integer digit (1 - tolerance) and the one a fraction must reach to have no
+// leading zero (0.1 - tolerance).
 struct KindConstants {
   int defaultWidth;
   int minWidth;
@@ -55,22 +51,20 @@ struct KindConstants {
 constexpr Extended kOneTenth = MakeExtended(0xCCCCCCCCCCCCCCCD, -67);
 
 constexpr KindConstants MakeConstants(int defaultWidth, int minWidth,
-                                      int exponentPart, int digits,
-                                      Extended tolerance) {
+                                      int exponentPart,
+                                      const RealPrecision& precision) {
   return {defaultWidth,
           minWidth,
           exponentPart,
-          digits,
-          Extended(1) - tolerance,
-          kOneTenth - tolerance};
+          precision.digits,
+          Extended(1) - precision.tolerance,
+          kOneTenth - precision.tolerance};
 }
 
-// The tolerances as exact hexadecimal literals: the significands
-// 0x901D7CF73AB0ACCA and 0xE69594BEC44DE13E with the exponents -50 and -54.
 constexpr KindConstants kDoubleConstants =
-    MakeConstants(23, 9, 5, 16, MakeExtended(0x901D7CF73AB0ACCA, -113));
+    MakeConstants(23, 9, 5, kDoublePrecision);
 constexpr KindConstants kExtendedConstants =
-    MakeConstants(25, 10, 6, 17, MakeExtended(0xE69594BEC44DE13E, -117));
+    MakeConstants(25, 10, 6, kExtendedPrecision);
 
 const KindConstants& ConstantsOf(RealKind kind) {
   return kind == RealKind::kDouble ? kDoubleConstants : kExtendedConstants;
@@ -394,22 +388,6 @@ void FiniteText(ItemBuilder& text, Extended value, const ExtendedBits& bits,
 }
 
 }  // namespace
-
-ItemText IntegerText(std::int32_t value) {
-  // The magnitude in unsigned arithmetic, so that -2147483648 has one too.
-  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) magnitude = 0u - magnitude;
-  char reversed[10];
-  int length = 0;
-  do {
-    reversed[length++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  ItemBuilder text;
-  if (value < 0) text.Add('-');
-  while (length > 0) text.Add(reversed[--length]);
-  return Filled(text, 0);
-}
 
 ItemText RealText(Extended value, int width, int decimals, RealKind kind) {
   const KindConstants& constants = ConstantsOf(kind);

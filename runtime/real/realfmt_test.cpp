@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/platform/platform.h"
+#include "runtime/testing/real_values.h"
 
 namespace rt {
 namespace {
@@ -18,13 +19,10 @@ using namespace detail;
 constexpr RealKind kDouble = RealKind::kDouble;
 constexpr RealKind kExtended = RealKind::kExtended;
 
-// A 64-bit real as the programs hold it, widened exactly.
-Extended Dbl(double value) { return Extended(value); }
+using rt::testing::Bits;
+using rt::testing::Dbl;
+using rt::testing::RealString;
 
-// An 80-bit value given by its encoding, the same on every processor.
-Extended Bits(std::uint16_t signExponent, std::uint64_t significand) {
-  return detail::FromBits({significand, signExponent});
-}
 // The extremes and the special values of the 80-bit format.
 const Extended kLargest = detail::kMaxExtended;
 const Extended kSmallestNormal = Bits(0x0001, 0x8000000000000000);
@@ -34,10 +32,6 @@ const Extended kQuietNaN = Bits(0x7FFF, 0xC000000000000000);
 const Extended kSignalingNaN = Bits(0x7FFF, 0xA000000000000000);
 // 1e36 rounded to 64 bits.
 const Extended k1e36 = Bits(0x4076, 0xC097CE7BC90715B3);
-
-std::string Text(Extended value, int width, int decimals, RealKind kind) {
-  return std::string(RealText(value, width, decimals, kind).view());
-}
 
 struct RealCase {
   Extended value;
@@ -49,7 +43,7 @@ struct RealCase {
 
 void ExpectTexts(const RealCase* begin, const RealCase* end) {
   for (const RealCase* c = begin; c != end; ++c) {
-    EXPECT_EQ(Text(c->value, c->width, c->decimals, c->kind), c->text)
+    EXPECT_EQ(RealString(c->value, c->width, c->decimals, c->kind), c->text)
         << "value " << static_cast<double>(c->value) << " width " << c->width
         << " decimals " << c->decimals;
   }
@@ -197,8 +191,10 @@ TEST(RealText, Widths) {
 }
 
 TEST(RealText, WideFieldsStopAt255Characters) {
-  EXPECT_EQ(Text(Dbl(1.5), 300, 2, kDouble), std::string(251, ' ') + "1.50");
-  EXPECT_EQ(Text(Dbl(1.5), 255, 2, kDouble), std::string(251, ' ') + "1.50");
+  EXPECT_EQ(RealString(Dbl(1.5), 300, 2, kDouble),
+            std::string(251, ' ') + "1.50");
+  EXPECT_EQ(RealString(Dbl(1.5), 255, 2, kDouble),
+            std::string(251, ' ') + "1.50");
 }
 
 TEST(RealText, InfinitiesAndNaN) {
@@ -216,7 +212,7 @@ TEST(RealText, InfinitiesAndNaN) {
 // the x87 and must not reach its arithmetic.
 TEST(RealText, UnsupportedEncodingIsNaN) {
   const Extended unnormal = detail::FromBits({1, 0x4000});
-  EXPECT_EQ(Text(unnormal, 0, 2, kDouble), "Nan");
+  EXPECT_EQ(RealString(unnormal, 0, 2, kDouble), "Nan");
 }
 
 // Extreme 80-bit values still get their digits right; an exponent too large
@@ -232,25 +228,6 @@ TEST(RealText, RangeLimits) {
       {kSmallestNormal, kUnset, kUnset, kExtended, " 3.3621031431120935E-4932"},
   };
   ExpectTexts(cases);
-}
-
-TEST(IntegerText, Values) {
-  const struct {
-    std::int32_t value;
-    const char* text;
-  } cases[] = {
-      {0, "0"},
-      {7, "7"},
-      {-7, "-7"},
-      {10, "10"},
-      {-100, "-100"},
-      {12345, "12345"},
-      {2147483647, "2147483647"},
-      {-2147483647 - 1, "-2147483648"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IntegerText(c.value).view(), c.text) << c.value;
-  }
 }
 
 // No value, width or decimal count may make the formatter raise a trapped

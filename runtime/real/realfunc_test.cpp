@@ -8,34 +8,22 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/real/realfmt.h"
 #include "runtime/system.h"
+#include "runtime/testing/real_values.h"
 #include "runtime/testing/system_api.h"
 
 namespace rt {
 namespace {
 
-using detail::kUnset;
-using detail::RealKind;
-using detail::RealText;
 using detail::StartProgram;
 using detail::StoreDouble;
 
-// A 64-bit real as the programs hold it, widened exactly.
-Extended Dbl(double value) { return Extended(value); }
+using rt::testing::Bits;
+using rt::testing::Dbl;
+using rt::testing::RealString;
 
-// An 80-bit value given by its encoding, so that the tests mean the same
-// value on every processor, whatever its long double is.
-Extended Bits(std::uint16_t signExponent, std::uint64_t significand) {
-  return detail::FromBits({significand, signExponent});
-}
 const Extended kTiny = Bits(0x0C17, 0x9C3D73864F3805C0);  // 1e-4000
 const Extended kHuge = Bits(0x7FFE, 0xD72CB2A95C7EF6CD);  // 1e4932
-
-std::string Text(Extended value, int width = kUnset, int decimals = kUnset) {
-  return std::string(
-      RealText(value, width, decimals, RealKind::kExtended).view());
-}
 
 TEST(RealFunctions, ExactResults) {
   EXPECT_EQ(Abs(Dbl(-2.13)), Dbl(2.13));
@@ -78,13 +66,13 @@ TEST(RealFunctions, LogarithmAndExponentialAreAccurate) {
 
 // The results the programs print, in their 80-bit forms.
 TEST(RealFunctions, PrintedResults) {
-  EXPECT_EQ(Text(Abs(Dbl(-2.13))), " 2.1299999999999999E+0000");
-  EXPECT_EQ(Text(Exp(Dbl(3) * Ln(Dbl(4.56))), 6, 2), " 94.82");
-  EXPECT_EQ(Text(Exp(Ln(Dbl(4.56)) / Dbl(3)), 6, 2), "  1.66");
-  EXPECT_EQ(Text(Exp(Dbl(3) * Ln(Dbl(2))), 5, 2), " 8.00");
-  EXPECT_EQ(Text(Exp(Dbl(0.5) * Ln(Dbl(2))), 5, 2), " 1.41");
-  EXPECT_EQ(Text(Exp(Dbl(-2) * Ln(Dbl(2))), 5, 2), " 0.25");
-  EXPECT_EQ(Text(Sqrt(Dbl(2)), 10, 2), "      1.41");
+  EXPECT_EQ(RealString(Abs(Dbl(-2.13))), " 2.1299999999999999E+0000");
+  EXPECT_EQ(RealString(Exp(Dbl(3) * Ln(Dbl(4.56))), 6, 2), " 94.82");
+  EXPECT_EQ(RealString(Exp(Ln(Dbl(4.56)) / Dbl(3)), 6, 2), "  1.66");
+  EXPECT_EQ(RealString(Exp(Dbl(3) * Ln(Dbl(2))), 5, 2), " 8.00");
+  EXPECT_EQ(RealString(Exp(Dbl(0.5) * Ln(Dbl(2))), 5, 2), " 1.41");
+  EXPECT_EQ(RealString(Exp(Dbl(-2) * Ln(Dbl(2))), 5, 2), " 0.25");
+  EXPECT_EQ(RealString(Sqrt(Dbl(2)), 10, 2), "      1.41");
   // 10^400 lies inside the 80-bit range.
   const Extended big = Exp(Dbl(400) * Ln(Dbl(10)));
   EXPECT_GT(big, Bits(0x452F, 0xDA3E52AA216FF1B6));  // 0.999e400

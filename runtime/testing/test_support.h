@@ -87,15 +87,14 @@ class InputPipe {
       return;
     }
     feeder_ = std::thread(Feed, ends.write, std::move(bytes));
-    f.handle = ends.read;
-    f.mode = detail::FileMode::kInput;
-    f.pos = f.end = 0;
+    detail::BindText(f, ends.read, detail::FileMode::kInput);
     InOutRes = 0;
   }
   ~InputPipe() {
     // A reader that stops early makes the feeder's next write fail.
     if (file_.handle != detail::platform::kNoHandle) CloseEnd(file_.handle);
-    file_.handle = detail::platform::kNoHandle;
+    detail::BindText(file_, detail::platform::kNoHandle,
+                     detail::FileMode::kClosed);
     if (feeder_.joinable()) feeder_.join();
     InOutRes = 0;
   }
@@ -138,8 +137,7 @@ class CapturedText {
  public:
   CapturedText() {
     if (!MakePipe(ends_)) return;
-    file_.handle = ends_.write;
-    file_.mode = detail::FileMode::kOutput;
+    detail::BindText(file_, ends_.write, detail::FileMode::kOutput);
   }
   ~CapturedText() {
     if (ends_.read != detail::platform::kNoHandle) CloseEnd(ends_.read);

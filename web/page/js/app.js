@@ -1,6 +1,7 @@
 // The course page: the program list, a program's sources beside its console,
 // and its runs.
 import { Console } from './console.js';
+import { element } from './dom.js';
 import { FilesPanel } from './files.js';
 import * as storage from './storage.js';
 
@@ -29,12 +30,6 @@ let runCount = 0;
 let terminal;
 let konsole;
 let files;
-
-function element(tag, props = {}, ...children) {
-  const e = Object.assign(document.createElement(tag), props);
-  e.append(...children);
-  return e;
-}
 
 function showList() {
   const nav = $('programs');

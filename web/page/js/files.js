@@ -1,6 +1,7 @@
 // The files panel: the data files of the folder, to view, edit, upload,
 // download and delete, and the sample vonat.txt for railstat.
 import { decode, encode } from './cp852.js';
+import { element } from './dom.js';
 import * as storage from './storage.js';
 import { sampleVonat } from './samples.js';
 
@@ -22,12 +23,6 @@ function hexDump(bytes) {
     lines.push(i.toString(16).padStart(6, '0') + '  ' + row.join(' '));
   }
   return lines.join('\n');
-}
-
-function element(tag, props = {}, ...children) {
-  const e = Object.assign(document.createElement(tag), props);
-  e.append(...children);
-  return e;
 }
 
 export class FilesPanel {
