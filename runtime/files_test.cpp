@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "runtime/realitems.h"
 #include "runtime/system.h"
 #include "runtime/textfile.h"
 #include "runtime/textitems.h"

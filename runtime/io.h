@@ -12,6 +12,7 @@
 #include "runtime/bstring.h"
 #include "runtime/real.h"
 #include "runtime/real/realfmt.h"
+#include "runtime/realitems.h"
 #include "runtime/system.h"
 #include "runtime/textfile.h"
 #include "runtime/textitems.h"

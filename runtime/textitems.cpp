@@ -10,9 +10,6 @@
 namespace rt::detail {
 namespace {
 
-// The longest token a number is read from.
-constexpr std::size_t kMaxToken = 255;
-
 void PutBlanks(Text& f, int count) {
   constexpr int kRun = 32;
   static constexpr char kBlanks[kRun] = {
@@ -31,6 +28,10 @@ void PutField(Text& f, std::string_view text, int width) {
     PutBlanks(f, width - static_cast<int>(text.size()));
   PutBytes(f, text.data(), text.size());
 }
+
+bool IsBlank(int c) { return c >= 0 && c <= ' ' && c != kCtrlZ; }
+
+}  // namespace
 
 // A formatted item in a field of the given width. While the buffer has room
 // for two blocks, the blanks and the item are moved as fixed-size blocks,
@@ -51,8 +52,6 @@ void PutItem(Text& f, const ItemText& item, int width) {
   }
   PutField(f, item.view(), width);
 }
-
-bool IsBlank(int c) { return c >= 0 && c <= ' ' && c != kCtrlZ; }
 
 // Skips blanks; returns the next byte (-1 at the end) and whether any blank
 // was skipped.
@@ -78,8 +77,6 @@ std::size_t ReadToken(Text& f, char* token) {
   return n;
 }
 
-}  // namespace
-
 void WriteString(Text& f, std::string_view s, int width) {
   if (ReadyToWrite(f)) PutField(f, s, width);
 }
@@ -94,12 +91,6 @@ void WriteInteger(Text& f, std::int32_t value, int width) {
   if (ReadyToWrite(f)) PutItem(f, IntegerText(value), width);
 }
 
-void WriteReal(Text& f, Extended value, int width, int decimals,
-               RealKind kind) {
-  if (ReadyToWrite(f))
-    PutItem(f, RealText(value, width, decimals, kind), width);
-}
-
 void WriteLineEnd(Text& f) {
   if (ReadyToWrite(f)) PutBytes(f, "\r\n", 2);
 }
@@ -111,19 +102,6 @@ std::int32_t ReadInteger(Text& f) {
   if (c < 0 || c == kCtrlZ) return 0;
   char token[kMaxToken];
   const IntConversion r = ParseInteger({token, ReadToken(f, token)});
-  if (r.errorPos != 0) InOutRes = kInvalidNumber;
-  return r.value;
-}
-
-Extended ReadReal(Text& f) {
-  if (!ReadyToRead(f)) return 0;
-  bool skipped;
-  const int c = SkipBlanks(f, skipped);
-  if (InOutRes != 0 || (c < 0 && skipped)) return 0;
-  char token[kMaxToken];
-  const std::size_t length = c < 0 || c == kCtrlZ ? 0 : ReadToken(f, token);
-  const RealConversion r = ParseReal({token, length});
-  if (r.overflow) RunError(kRealOverflow);
   if (r.errorPos != 0) InOutRes = kInvalidNumber;
   return r.value;
 }

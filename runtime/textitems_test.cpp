@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/realitems.h"
 #include "runtime/system.h"
 #include "runtime/testing/test_support.h"
 
