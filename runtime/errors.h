@@ -46,18 +46,11 @@ std::uint16_t IOErrorCode(platform::OsError error);
 // Stops the program with run-time error `code`, recorded at the return
 // address into the routine that called the one using this: the helpers that
 // report a failed check are called from that check, in the program's code.
-#if defined(__wasm__)
 #define RT_FAIL_AT_CALLER(code)                               \
   do {                                                        \
     const ::rt::detail::platform::Fault at =                  \
         ::rt::detail::platform::CallerOfCaller();             \
     ::rt::detail::RunErrorAt((code), at.pc, at.frame, at.sp); \
   } while (false)
-#else
-#define RT_FAIL_AT_CALLER(code)                                              \
-  ::rt::detail::RunErrorAt(                                                  \
-      (code), reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)), \
-      *static_cast<const std::uintptr_t*>(__builtin_frame_address(0)))
-#endif
 
 }  // namespace rt::detail

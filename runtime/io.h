@@ -75,21 +75,12 @@ void WriteItem(Text& f, const Formatted<T>& item) {
 
 // A double item was computed with the processor's own double arithmetic (a
 // Real's expressions are computed as Extended). Where that arithmetic cannot
-// trap, the condition it recorded stops the program when the item is
-// written, at the statement that writes it.
-#if defined(__wasm__)
-// WebAssembly's double arithmetic neither traps nor records its conditions:
-// the value written tells what happened instead.
+// trap, the condition it met stops the program when the item is written, at
+// the statement that writes it.
 template <class T>
 [[gnu::always_inline]] inline void CheckItem(const T& v) {
   if constexpr (std::is_same_v<T, double>) FloatValueCheck(v);
 }
-#else
-template <class T>
-[[gnu::always_inline]] inline void CheckItem(const T&) {
-  if constexpr (std::is_same_v<T, double>) FloatConditionCheck();
-}
-#endif
 
 // Reading one variable; a 16-bit integer is range-checked when stored.
 inline void ReadItem(Text& f, std::int32_t& v) { v = ReadInteger(f); }

@@ -72,14 +72,8 @@ bool LookUpLine(std::span<const std::byte> table, std::uintptr_t pc,
 }
 
 bool ProgramLineInfo(std::uintptr_t returnAddress, ItemText& text) {
-#if defined(__wasm__)
-  // WebAssembly's backtrace holds the offsets of the calls themselves.
-  const std::uintptr_t call = returnAddress;
-#else
-  // A return address belongs to the call just before it.
-  const std::uintptr_t call = returnAddress - 1;
-#endif
-  return LookUpLine(platform::ProgramSection(kLineTableSection), call, text);
+  return LookUpLine(platform::ProgramSection(kLineTableSection),
+                    platform::CallSite(returnAddress), text);
 }
 
 }  // namespace rt::detail

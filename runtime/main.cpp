@@ -1,12 +1,9 @@
+#include "runtime/platform/platform.h"
 #include "runtime/rt.h"
 
 int main() {
-#if defined(__wasm__)
-  // The platform records WebAssembly's calls itself, up to this function.
-  rt::detail::StartProgram();
-#else
-  rt::detail::StartProgram(__builtin_frame_address(0));
-#endif
+  // Backtraces end at this function's frame.
+  rt::detail::StartProgram(rt::detail::platform::EntryFrame());
   MainBlock();
   rt::Halt(0);
 }

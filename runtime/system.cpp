@@ -121,18 +121,9 @@ void detail::DivisionByZeroError() { RT_FAIL_AT_CALLER(kDivisionByZero); }
 
 void detail::HeapError() { RT_FAIL_AT_CALLER(kHeapOverflow); }
 
-void detail::FloatConditionCheck() {
-  const platform::FaultKind kind = platform::TakeFloatCondition();
+void detail::FloatValueCheck(double value) {
+  const platform::FaultKind kind = platform::FloatConditionOf(value);
   if (kind != platform::FaultKind::kOther) RT_FAIL_AT_CALLER(FaultCode(kind));
 }
-
-#if defined(__wasm__)
-void detail::FloatValueCheck(double value) {
-  if (value != value)
-    RT_FAIL_AT_CALLER(FaultCode(platform::FaultKind::kFloatInvalid));
-  if (value - value != 0)
-    RT_FAIL_AT_CALLER(FaultCode(platform::FaultKind::kFloatDivideByZero));
-}
-#endif
 
 }  // namespace rt

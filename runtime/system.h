@@ -32,7 +32,8 @@ extern std::uintptr_t ErrorAddr;
 
 // Prepares the processor and the standard files before the main block.
 // `entryFrame` is the frame of the program's entry function: backtraces end
-// there, before the start-up code that called it.
+// there, before the start-up code that called it (platform::EntryFrame;
+// null: at the top of the stack).
 void StartProgram(const void* entryFrame = nullptr);
 
 // Stops the program with run-time error `code` detected at `address`, the
@@ -48,15 +49,11 @@ void StartProgram(const void* entryFrame = nullptr);
 [[noreturn, gnu::noinline]] void OverflowError();
 [[noreturn, gnu::noinline]] void DivisionByZeroError();
 [[noreturn, gnu::noinline]] void HeapError();
-// Stops the program when its own double arithmetic recorded a condition that
-// traps (on a processor that records instead of trapping); returns otherwise.
-[[gnu::noinline]] void FloatConditionCheck();
-#if defined(__wasm__)
-// The same where that arithmetic records nothing, from the value it gave: a
-// NaN is an invalid operation and an infinity a division by zero (the
-// usual way to reach one; an overflow to infinity stops as one too).
+// Stops the program when its own double arithmetic met a condition that
+// traps in computing `value` but did not trap there (on a processor that
+// records the condition, or that leaves only the value to tell); returns
+// otherwise.
 [[gnu::noinline]] void FloatValueCheck(double value);
-#endif
 
 // The I/O check made after every I/O operation.
 [[gnu::always_inline]] inline void IOCheck() {

@@ -6,6 +6,11 @@
 // Errors are reported as the Windows-style codes that the run-time error
 // numbers are built from (OsError), so the code above this layer is the same
 // on every operating system.
+//
+// This header is also the one place above the platform files that knows the
+// target: what differs with it beyond the operating system (how return
+// addresses and frames are found, what a double value tells) is chosen at
+// its end, so the code that uses it has one body for every target.
 #pragma once
 
 #include <cstddef>
@@ -178,16 +183,76 @@ void Free(void* block);
 // Milliseconds since the system started, wrapping at 32 bits.
 std::uint32_t TickCount();
 
-#if defined(__wasm__)
-// WebAssembly keeps return addresses out of the program's reach, so the
-// platform records the active calls itself. This gives those of the caller
-// of the routine that calls it: pc is where that caller is, frame (and sp)
-// the first of the frame records of its callers, laid out as the processor
-// lays them out (the caller's record, then the return address).
-Fault CallerOfCaller();
-#endif
-
 // Ends the process at once with the exit code; nothing else is written out.
 [[noreturn]] void ExitProcess(int code);
+
+// --- What differs with the target -------------------------------------------
+// The few things the rest of the runtime would otherwise have to ask the
+// target about, each with one meaning everywhere:
+//
+// CallerOfCaller(): the caller of the routine that calls it, as a fault at
+// the call that caller made: pc is the return address into that caller,
+// frame the first of the frame records of its callers, laid out as the
+// processor lays them out (the caller's record, then the return address),
+// and sp the lowest address a walk of them may visit (0: frame itself).
+//
+// CallSite(returnAddress): the address of the call a return address (a
+// report's pc or a frame's) belongs to, as the line table holds calls.
+//
+// FloatConditionOf(value): the first of invalid operation, division by
+// zero and overflow that the processor's own double arithmetic met in
+// computing `value` (FaultKind::kOther for none).
+//
+// EntryFrame(): the frame of the routine it is inlined into, where the
+// backtraces of a run-time error end; null where the platform ends them
+// itself (StackTop).
+#if defined(__wasm__)
+
+// WebAssembly keeps return addresses out of the program's reach, so the
+// platform records the active calls itself.
+Fault CallerOfCaller();
+
+// Its backtraces hold the offsets of the calls themselves.
+inline std::uintptr_t CallSite(std::uintptr_t returnAddress) {
+  return returnAddress;
+}
+
+// Its double arithmetic neither traps nor records its conditions: the value
+// tells what happened instead. A NaN is an invalid operation and an
+// infinity a division by zero (the usual way to reach one; an overflow to
+// infinity stops as one too).
+inline FaultKind FloatConditionOf(double value) {
+  if (value != value) return FaultKind::kFloatInvalid;
+  if (value - value != 0) return FaultKind::kFloatDivideByZero;
+  return FaultKind::kOther;
+}
+
+// The recorded calls end at the entry function already.
+inline const void* EntryFrame() { return nullptr; }
+
+#else
+
+// Inlined, so that the return address and frame are those of the routine
+// this is called from.
+[[gnu::always_inline]] inline Fault CallerOfCaller() {
+  Fault fault;
+  fault.pc = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+  fault.frame = *static_cast<const std::uintptr_t*>(__builtin_frame_address(0));
+  return fault;
+}
+
+// A return address follows the call it belongs to.
+inline std::uintptr_t CallSite(std::uintptr_t returnAddress) {
+  return returnAddress - 1;
+}
+
+// The condition is recorded by the processor, or trapped at once.
+inline FaultKind FloatConditionOf(double) { return TakeFloatCondition(); }
+
+[[gnu::always_inline]] inline const void* EntryFrame() {
+  return __builtin_frame_address(0);
+}
+
+#endif
 
 }  // namespace rt::detail::platform

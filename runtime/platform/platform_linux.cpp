@@ -21,7 +21,7 @@
 
 #include "runtime/platform/platform.h"
 #include "runtime/platform/posix_files.h"
-#include "runtime/real/extended.h"
+#include "runtime/platform/x86_float_mode.h"
 
 // Bounds of the executable's code, placed by the linker.
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the linker's own name.
@@ -506,9 +506,9 @@ void SetFloatingPointMode() {
 #if defined(__x86_64__)
   // The x87 unit and SSE both get the programs' rounding and traps, flags
   // cleared.
-  const std::uint16_t x87 = detail::kProgramControlWord;
+  const std::uint16_t x87 = kProgramControlWord;
   asm volatile("fclex\n\tfldcw %0" : : "m"(x87));
-  const std::uint32_t mxcsr = detail::kProgramMxcsr;
+  const std::uint32_t mxcsr = kProgramMxcsr;
   asm volatile("ldmxcsr %0" : : "m"(mxcsr));
 #elif defined(__aarch64__)
   // Rounding to nearest, subnormals kept, no traps: most ARM processors

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/platform/platform.h"
-#include "runtime/real/extended_bits.h"
+#include "runtime/platform/x86_float_mode.h"
 
 namespace rt::detail::platform {
 namespace {

@@ -1,10 +1,14 @@
-// The 80-bit extended real: its layout, the rounding and trap settings the
-// programs run with, and every operation on it that is not plain C++
-// arithmetic. Two units implement it: the processor's x87 unit, and a
-// software unit that gives the same bits on any processor. The build picks
-// one (RT_SOFT_EXTENDED); the rest of the runtime and the programs only see
-// `Extended` and the functions declared here.
+// The 80-bit extended real: its layout, its conditions and rounding, and
+// every operation on it that is not plain C++ arithmetic. Two units
+// implement it: the processor's x87 unit, and a software unit that gives the
+// same bits on any processor. The build picks one (RT_SOFT_EXTENDED); the
+// rest of the runtime and the programs only see `Extended` and what the
+// list below names.
 #pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <type_traits>
 
 #include "runtime/real/extended_bits.h"
 
@@ -15,6 +19,51 @@
 #endif
 
 namespace rt::detail {
+
+// What each unit defines. `Extended` has the arithmetic, comparisons and
+// conversions of a C++ floating-point type:
+template <class T>
+concept ExtendedArithmetic = requires(T a, T b, double d, int i) {
+  { a + b } -> std::same_as<T>;
+  { a - b } -> std::same_as<T>;
+  { a* b } -> std::same_as<T>;
+  { a / b } -> std::same_as<T>;
+  { -a } -> std::same_as<T>;
+  { a += b } -> std::same_as<T&>;
+  { a -= b } -> std::same_as<T&>;
+  { a *= b } -> std::same_as<T&>;
+  { a /= b } -> std::same_as<T&>;
+  { a == b } -> std::same_as<bool>;
+  { a < b } -> std::same_as<bool>;
+  { a <= b } -> std::same_as<bool>;
+  { a > b } -> std::same_as<bool>;
+  { a >= b } -> std::same_as<bool>;
+  T(d);
+  T(i);
+  static_cast<double>(a);
+};
+static_assert(ExtendedArithmetic<Extended>);
+// The operations, with their types:
+static_assert(std::is_same_v<decltype(BitsOf), ExtendedBits(Extended)>);
+static_assert(std::is_same_v<decltype(FromBits), Extended(ExtendedBits)>);
+static_assert(
+    std::is_same_v<decltype(MakeExtended), Extended(std::uint64_t, int)>);
+static_assert(std::is_same_v<decltype(kMaxExtended), const Extended>);
+static_assert(std::is_same_v<decltype(IntPart), Extended(Extended)>);
+static_assert(std::is_same_v<decltype(Floor), Extended(Extended)>);
+static_assert(std::is_same_v<decltype(Abs), Extended(Extended)>);
+static_assert(std::is_same_v<decltype(Sqrt), Extended(Extended)>);
+static_assert(std::is_same_v<decltype(Pi), Extended()>);
+static_assert(std::is_same_v<decltype(Ln2), Extended()>);
+static_assert(std::is_same_v<decltype(Log2E), Extended()>);
+static_assert(std::is_same_v<decltype(YLog2X), Extended(Extended, Extended)>);
+static_assert(std::is_same_v<decltype(TwoToTheMinusOne), Extended(Extended)>);
+static_assert(std::is_same_v<decltype(Scale), Extended(Extended, Extended)>);
+static_assert(std::is_same_v<decltype(ToDouble), double(Extended)>);
+static_assert(std::is_same_v<decltype(StoreDouble), double(Extended)>);
+// The guard that arms the programs' traps for code under test.
+static_assert(std::is_default_constructible_v<FloatTrapGuard> &&
+              !std::is_copy_constructible_v<FloatTrapGuard>);
 
 // The unbiased binary exponent of a finite value: a normal value lies in
 // [2^e, 2^(e+1)). Zero and denormals give the smallest exponent.

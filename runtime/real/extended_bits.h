@@ -1,6 +1,7 @@
-// The 80-bit extended real's layout, and the rounding and trap settings the
-// programs run with. Part of extended.h, which is what the rest of the
-// runtime includes; kept apart so that both units can be built on it.
+// The 80-bit extended real's layout, and the conditions, precision and
+// rounding fields its units work with. Part of extended.h, which is what the
+// rest of the runtime includes; kept apart so that both units can be built
+// on it.
 #pragma once
 
 #include <cfloat>
@@ -64,20 +65,12 @@ inline constexpr std::uint8_t kUnderflow = 0x10;
 inline constexpr std::uint8_t kInexact = 0x20;
 inline constexpr std::uint8_t kTrapped = kInvalid | kDivideByZero | kOverflow;
 
-// The rounding and trap settings, as the x87 control word holds them: 64-bit
-// significands, rounding to nearest, and every condition but the trapped
-// ones masked.
+// The precision and rounding fields, as the x87 control word holds them;
+// its low bits mask the conditions above.
 inline constexpr std::uint16_t kPrecision64 = 0x0300;
 inline constexpr std::uint16_t kRoundingField = 0x0C00;
 inline constexpr std::uint16_t kRoundNearest = 0x0000;
 inline constexpr std::uint16_t kRoundDown = 0x0400;
 inline constexpr std::uint16_t kRoundTowardZero = 0x0C00;
-inline constexpr std::uint16_t kProgramControlWord =
-    kPrecision64 | kRoundNearest | kDenormal | kUnderflow | kInexact |
-    0x0040;  // bit 6 is reserved and reads as one
-
-// The same traps for SSE arithmetic on doubles (MXCSR): denormal, underflow
-// and precision masked, flags clear, rounding to nearest.
-inline constexpr std::uint32_t kProgramMxcsr = 0x0100 | 0x0800 | 0x1000;
 
 }  // namespace rt::detail
