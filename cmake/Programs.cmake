@@ -139,6 +139,11 @@ set(transcript_target_options --suffix=${CMAKE_EXECUTABLE_SUFFIX})
 foreach(word ${CMAKE_CROSSCOMPILING_EMULATOR})
   list(APPEND transcript_target_options --emulator ${word})
 endforeach()
+# A program under an emulator starts in seconds rather than milliseconds
+# when the machine is busy: each run has a minute before it counts as hung.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(APPEND transcript_target_options --timeout 60)
+endif()
 if(KURZUS_NO_TTY_REASON)
   list(APPEND transcript_target_options --no-tty ${KURZUS_NO_TTY_REASON})
 endif()
@@ -156,5 +161,9 @@ function(add_transcripts)
                      --bin-dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
                      ${transcript_target_options}
                      ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    if(KURZUS_EMULATOR_FIXTURE)
+      set_tests_properties(transcript.${stem} PROPERTIES
+                           FIXTURES_REQUIRED ${KURZUS_EMULATOR_FIXTURE})
+    endif()
   endforeach()
 endfunction()

@@ -1,3 +1,20 @@
+# Under an emulator (Wine, qemu) a test program starts slowly, and more
+# slowly still on a busy machine: its tests are listed when the test run
+# starts rather than after each link, with time to spare for the listing.
+# Under Wine a setup test starts Wine's server and services once, before any
+# test that runs a program, so that no test waits for that in its own time.
+set(KURZUS_DISCOVERY_OPTIONS DISCOVERY_TIMEOUT 300)
+set(KURZUS_EMULATOR_FIXTURE "")
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(APPEND KURZUS_DISCOVERY_OPTIONS DISCOVERY_MODE PRE_TEST)
+endif()
+if(KURZUS_WINE_PREFIX)
+  add_test(NAME wine.start
+           COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd /c exit)
+  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP emulator)
+  set(KURZUS_EMULATOR_FIXTURE emulator)
+endif()
+
 # add_unit_test(NAME SOURCE... [LIBRARIES LIBRARY...] [PROGRAMS PROGRAM...]):
 # a GoogleTest executable registered with CTest, one test per test case.
 # Sources include headers from the project root. Each program it runs is
@@ -25,5 +42,9 @@ function(add_unit_test name)
     target_compile_definitions(${name} PRIVATE ${macro}="${command}")
     add_dependencies(${name} ${program})
   endforeach()
-  gtest_discover_tests(${name})
+  set(properties "")
+  if(KURZUS_EMULATOR_FIXTURE)
+    set(properties PROPERTIES FIXTURES_REQUIRED ${KURZUS_EMULATOR_FIXTURE})
+  endif()
+  gtest_discover_tests(${name} ${KURZUS_DISCOVERY_OPTIONS} ${properties})
 endfunction()

@@ -21,15 +21,13 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_HOST_WIN32)
 endif()
 
 # The prefix is made once, at build time, before any test runs a program:
-# its first start takes a while and talks on standard error. Test discovery
-# waits for the test run, when the prefix is there.
+# its first start takes a while and talks on standard error.
 if(KURZUS_WINE_PREFIX)
   add_custom_command(OUTPUT ${KURZUS_WINE_PREFIX}/system.reg
                      COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
                      COMMENT "Creating the Wine prefix")
   add_custom_target(wine_prefix ALL DEPENDS ${KURZUS_WINE_PREFIX}/system.reg)
 endif()
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
 # Backtraces follow the chain of saved frame pointers. With the unwind
 # tables of 64-bit Windows the compiler moves the frame pointer of larger

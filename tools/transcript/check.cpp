@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "tools/transcript/diff.h"
 #include "tools/transcript/matcher.h"
@@ -156,12 +157,34 @@ Outcome RunInFreshDirectory(const Case& c, Mode mode, const Target& target,
   return outcome;
 }
 
+bool LooksUnstarted(const Case& c, Mode mode, const RunResult& result) {
+  const bool unstarted = result.start_error.empty() && !result.timed_out &&
+                         result.signal == 0 && result.exit_code == 1 &&
+                         result.output.empty();
+  const bool expected =
+      c.exit_code == 1 && Match(c.ExpectedOutput(mode), "").ok;
+  return unstarted && !expected;
+}
+
 Verdict RunCase(const Case& c, Mode mode, const Target& target,
                 std::chrono::milliseconds timeout) {
-  const Outcome o = RunInFreshDirectory(c, mode, target, timeout);
-  if (!o.setup_error.empty())
-    return Verdict{false, kIndent + o.setup_error + '\n'};
-  return Judge(c, mode, o.result, o.files);
+  Outcome o = RunInFreshDirectory(c, mode, target, timeout);
+  std::string retried;
+  if (!target.emulator.empty() && o.setup_error.empty() &&
+      LooksUnstarted(c, mode, o.result)) {
+    retried = kIndent +
+              "retried: the emulator did not start the program (exit code 1 "
+              "before any output)\n";
+    if (!o.result.errors.empty())
+      retried += kIndent + "stderr of that run:\n" +
+                 ShowBytes(o.result.errors, kIndent + "  ", kStderrLines);
+    o = RunInFreshDirectory(c, mode, target, timeout);
+  }
+  Verdict v = o.setup_error.empty()
+                  ? Judge(c, mode, o.result, o.files)
+                  : Verdict{false, kIndent + o.setup_error + '\n', {}};
+  v.retried = std::move(retried);
+  return v;
 }
 
 int ReportAddressLines(std::string_view bytes) {

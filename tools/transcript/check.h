@@ -21,6 +21,8 @@ struct FileState {
 struct Verdict {
   bool passed = true;
   std::string details;  // for a failure: what went wrong, indented lines
+  // When the case was run a second time: why, indented lines as details.
+  std::string retried;
 };
 
 // Compares a run's outcome with what the case expects. `files` holds the
@@ -50,7 +52,15 @@ struct Outcome {
 Outcome RunInFreshDirectory(const Case& c, Mode mode, const Target& target,
                             std::chrono::milliseconds timeout);
 
-// Runs the case as RunInFreshDirectory does, then judges it.
+// Whether a run under an emulator looks like one the emulator never
+// started: it ended with exit code 1 before writing a byte, where the case
+// expects something else. (Wine, on a busy machine, now and then ends a
+// process that way before the program's first instruction.)
+bool LooksUnstarted(const Case& c, Mode mode, const RunResult& result);
+
+// Runs the case as RunInFreshDirectory does, then judges it. Under an
+// emulator a run that LooksUnstarted is made once more, and the second
+// run is judged.
 Verdict RunCase(const Case& c, Mode mode, const Target& target,
                 std::chrono::milliseconds timeout);
 

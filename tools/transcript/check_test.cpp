@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace transcript {
@@ -149,6 +152,73 @@ TEST(ReportAddressLines, CountsTheLinesOfTheFirstReport) {
                                " of p.cpp\r\n\r\nRuntime error 5 at $1\r\n"),
             2);
   EXPECT_EQ(ReportAddressLines("Runtime error 2 at $00401000\r\n"), 0);
+}
+
+// Runs a case of transcript_echo under a stand-in emulator that ends the
+// first `refusals` starts with exit code 1 and no output, as Wine now and
+// then does, and starts the program after that; counts the starts.
+class RetryTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string dir =
+        (std::filesystem::temp_directory_path() / "retry.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    dir_ = dir;
+    const std::filesystem::path echo = TRANSCRIPT_ECHO;
+    target_.bin_dir = echo.parent_path().string();
+    target_.suffix = echo.extension().string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  Verdict Run(const std::string& sections, int refusals) {
+    const std::string starts = (dir_ / "starts").string();
+    target_.emulator = {"sh", "-c",
+                        "echo >>'" + starts + "'; [ $(wc -l <'" + starts +
+                            "') -gt " + std::to_string(refusals) +
+                            " ] || exit 1; exec \"$1\"",
+                        "sh"};
+    const Case c = ParseCaseFile(
+        "== case: c\nrun: transcript_echo\nvia: pipe\n" + sections, "c.tr")[0];
+    return RunCase(c, Mode::kPipe, target_, std::chrono::seconds(10));
+  }
+
+  int Starts() const {
+    std::ifstream in(dir_ / "starts");
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+  }
+
+  std::filesystem::path dir_;
+  Target target_;
+};
+
+TEST_F(RetryTest, RunsOnceMoreOnlyARunTheEmulatorDidNotStart) {
+  const std::string ends_well = "--- stdout\nParancs> \\e\nVége.\n--- exit 0\n";
+  const struct {
+    std::string sections;
+    int refusals;
+    bool passed;
+    int starts;
+  } cases[] = {
+      // Started the second time: the case passes, and says it was retried.
+      {ends_well, 1, true, 2},
+      // Never started: the second run counts, and the case fails.
+      {ends_well, 9, false, 2},
+      // Exit code 1 without output is what the case expects: no retry.
+      {"--- stdout\n\\\n--- exit 1\n", 1, true, 1},
+      // A program that fails after writing something is not retried.
+      {"--- stdin\nexit 1\n--- stdout\nParancs> \\\n--- exit 0\n", 0, false, 1},
+  };
+  for (const auto& k : cases) {
+    std::filesystem::remove(dir_ / "starts");
+    const Verdict v = Run(k.sections, k.refusals);
+    EXPECT_EQ(v.passed, k.passed) << k.sections << v.details;
+    EXPECT_EQ(Starts(), k.starts) << k.sections;
+    EXPECT_EQ(Has(v.retried, "retried: the emulator did not start the program"),
+              k.starts == 2)
+        << v.retried;
+  }
 }
 
 }  // namespace

@@ -184,12 +184,12 @@ int main(int argc, char** argv) {
             transcript::RunCase(c, mode, options.target, options.timeout);
         if (v.passed) {
           ++passed;
-          std::cout << "ok    " << label << '\n';
+          std::cout << "ok    " << label << '\n' << v.retried;
         } else {
           ++failed;
           std::cout << "FAIL  " << label << "  (" << options.files[f] << ':'
                     << c.line << ")\n"
-                    << v.details;
+                    << v.retried << v.details;
         }
         std::cout.flush();
       }

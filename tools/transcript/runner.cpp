@@ -149,189 +149,285 @@ std::string FindCommand(const std::string& name, const char* path) {
   }
 }
 
-}  // namespace
-
-RunResult RunProgram(const RunRequest& request) {
-  RunResult result;
-  KeepStandardDescriptorsTaken();
-  // A program that stops reading must not end this process.
-  ::signal(SIGPIPE, SIG_IGN);
-
-  const bool tty = request.mode == Mode::kTty;
-  std::string input = request.input;
+// The channels between this process and the child: a terminal for its
+// standard input and output in tty mode, else two pipes; a pipe for its
+// standard error in both modes.
+struct Channels {
+  bool tty = false;
   Fd master, slave;
   Pipe in, out, err;
-  if (tty) {
-    result.start_error = OpenTerminal(master, slave);
-    if (!result.start_error.empty()) return result;
+
+  Fd& Output() { return tty ? master : out.read; }
+  Fd& Input() { return tty ? master : in.write; }
+};
+
+// Makes the channels; returns what failed, or nothing.
+std::string OpenChannels(Channels& c) {
+  if (c.tty) {
+    if (std::string error = OpenTerminal(c.master, c.slave); !error.empty())
+      return error;
+  } else if (!MakePipe(c.in) || !MakePipe(c.out)) {
+    return Errno("pipe");
+  }
+  if (!MakePipe(c.err)) return Errno("pipe");
+  return {};
+}
+
+// The bytes the child gets: the request's input, and in tty mode the end of
+// file after it (Ctrl+D; twice when the input does not end in a line end,
+// as the first one only ends the unfinished line).
+std::string InputFor(const RunRequest& request) {
+  std::string input = request.input;
+  if (request.mode == Mode::kTty)
     input += input.ends_with('\n') ? "\x04" : "\x04\x04";
-  } else if (!MakePipe(in) || !MakePipe(out)) {
-    result.start_error = Errno("pipe");
-    return result;
-  }
-  if (!MakePipe(err)) {
-    result.start_error = Errno("pipe");
-    return result;
-  }
+  return input;
+}
 
-  // Everything the child needs is made before fork: after it, the child
-  // only makes system calls.
-  const char* path = std::getenv("PATH");
-  std::vector<std::string> command = request.emulator;
-  command.push_back(request.program);
-  // The environment is the program's own, so the first word is looked up in
-  // the search path here.
-  command.front() = FindCommand(command.front(), path);
-  const std::string& executable = command.front();
+// The child's command line and environment, made before the fork: after
+// it, the child only makes system calls.
+struct Command {
+  std::vector<std::string> words;
+  std::string path_var;
   std::vector<char*> argv;
-  argv.reserve(command.size() + 1);
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::string path_var =
-      std::string("PATH=") + (path ? path : "/usr/local/bin:/usr/bin:/bin");
-  std::vector<char*> envp = {path_var.data(), nullptr};
+  std::vector<char*> envp;
 
-  auto prepare = [&]() -> int {
-    if (tty) {
-      // A session of its own, with the terminal as controlling terminal.
-      ::setsid();
-      ::ioctl(slave.get(), TIOCSCTTY, 0);
-      ::dup2(slave.get(), 0);
-      ::dup2(slave.get(), 1);
-    } else {
-      ::setpgid(0, 0);
-      ::dup2(in.read.get(), 0);
-      ::dup2(out.write.get(), 1);
-    }
-    ::dup2(err.write.get(), 2);
-    if (::chdir(request.work_dir.c_str()) != 0) return kEnterDirStep;
-    for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (request.heap_limit > 0) {
-      rlimit limit{};
-      limit.rlim_cur = limit.rlim_max = request.heap_limit;
-      if (::setrlimit(RLIMIT_DATA, &limit) != 0) return kHeapLimitStep;
-    }
-    return tools::kExecStep;
-  };
+  explicit Command(const RunRequest& request) : words(request.emulator) {
+    words.push_back(request.program);
+    // The environment is the program's own, so the first word is looked up
+    // in the search path here.
+    const char* path = std::getenv("PATH");
+    words.front() = FindCommand(words.front(), path);
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    path_var =
+        std::string("PATH=") + (path ? path : "/usr/local/bin:/usr/bin:/bin");
+    envp = {path_var.data(), nullptr};
+  }
+  const std::string& executable() const { return words.front(); }
+};
+
+// Runs in the child before exec: connects the channels to descriptors 0, 1
+// and 2, enters the working directory, restores the default signal
+// handling and sets the heap limit.
+int PrepareChild(const RunRequest& request, const Channels& c) {
+  if (c.tty) {
+    // A session of its own, with the terminal as controlling terminal.
+    ::setsid();
+    ::ioctl(c.slave.get(), TIOCSCTTY, 0);
+    ::dup2(c.slave.get(), 0);
+    ::dup2(c.slave.get(), 1);
+  } else {
+    ::setpgid(0, 0);
+    ::dup2(c.in.read.get(), 0);
+    ::dup2(c.out.write.get(), 1);
+  }
+  ::dup2(c.err.write.get(), 2);
+  if (::chdir(request.work_dir.c_str()) != 0) return kEnterDirStep;
+  for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (request.heap_limit > 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = request.heap_limit;
+    if (::setrlimit(RLIMIT_DATA, &limit) != 0) return kHeapLimitStep;
+  }
+  return tools::kExecStep;
+}
+
+// Starts the child. Afterwards only the child keeps the slave side and the
+// far pipe ends open, so that end of file (EIO on the master) comes when it
+// is gone.
+tools::Started Spawn(const RunRequest& request, Channels& c,
+                     const Command& command) {
   tools::StartRequest start;
-  start.prepare = prepare;
-  start.argv = argv.data();
-  start.envp = envp.data();
+  start.prepare = [&] { return PrepareChild(request, c); };
+  start.argv = command.argv.data();
+  start.envp = command.envp.data();
   const tools::Started started = tools::StartProgram(start);
-  const pid_t pid = started.pid;
-  // Only the child keeps the slave side and the far pipe ends open, so that
-  // end of file (EIO on the master) comes when it is gone.
-  slave.Close();
-  in.read.Close();
-  out.write.Close();
-  err.write.Close();
-  if (started.failed) {
-    errno = started.failure.error;
-    switch (started.failure.step) {
-      case tools::kForkStep: result.start_error = Errno("fork"); break;
-      case kEnterDirStep:
-        result.start_error = Errno("cannot enter " + request.work_dir);
-        break;
-      case kHeapLimitStep:
-        result.start_error = Errno("cannot limit the heap");
-        break;
-      default: result.start_error = Errno("cannot start " + executable);
-    }
-    return result;
+  c.slave.Close();
+  c.in.read.Close();
+  c.out.write.Close();
+  c.err.write.Close();
+  return started;
+}
+
+// Why the child did not get as far as running its program.
+std::string DescribeStartFailure(const tools::StartFailure& failure,
+                                 const RunRequest& request,
+                                 const Command& command) {
+  errno = failure.error;
+  switch (failure.step) {
+    case tools::kForkStep: return Errno("fork");
+    case kEnterDirStep: return Errno("cannot enter " + request.work_dir);
+    case kHeapLimitStep: return Errno("cannot limit the heap");
+    default: return Errno("cannot start " + command.executable());
+  }
+}
+
+// The dialogue with a running child: feeds it its input, collects its
+// output and errors, and waits for its end, at most until the deadline.
+class Exchange {
+ public:
+  Exchange(Channels& c, pid_t pid, std::string input,
+           std::chrono::milliseconds timeout)
+      : c_(c),
+        pid_(pid),
+        input_(std::move(input)),
+        deadline_(std::chrono::steady_clock::now() + timeout) {
+    SetNonBlocking(c_.Output().get());
+    SetNonBlocking(c_.err.read.get());
+    if (!c_.tty) SetNonBlocking(c_.in.write.get());
+    if (input_.empty()) StopFeeding();
   }
 
-  Fd& out_fd = tty ? master : out.read;
-  Fd& in_fd = tty ? master : in.write;
-  SetNonBlocking(out_fd.get());
-  SetNonBlocking(err.read.get());
-  if (!tty) SetNonBlocking(in.write.get());
+  RunResult Run() {
+    while (true) {
+      NoticeExit();
+      if (exited_ && !out_open_ && !err_open_) break;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline_ - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        TimeOut();
+        break;
+      }
+      if (!PollOnce(left)) return std::move(result_);
+    }
+    return Finish();
+  }
 
-  std::size_t written = 0;
-  bool feeding = true;  // input still to be written
-  auto stop_feeding = [&] {
-    feeding = false;
-    if (!tty) in.write.Close();  // end of file for a pipe
+ private:
+  // Where each channel sits in the poll set, or -1 when it is not there.
+  struct Slots {
+    int out = -1, err = -1, in = -1;
   };
-  if (input.empty()) stop_feeding();
-  bool out_open = true, err_open = true, exited = false;
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + request.timeout;
 
-  while (true) {
-    if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) {
-      exited = true;
-      // Whatever it left running would keep the output open.
-      ::kill(-pid, SIGKILL);
-      if (feeding) stop_feeding();
-    }
-    if (exited && !out_open && !err_open) break;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      result.timed_out = true;
-      ::kill(-pid, SIGKILL);
-      if (!exited) ::waitpid(pid, &status, 0);
-      if (out_open) Drain(out_fd.get(), result.output);
-      if (err_open) Drain(err.read.get(), result.errors);
-      break;
-    }
+  void StopFeeding() {
+    feeding_ = false;
+    if (!c_.tty) c_.in.write.Close();  // end of file for a pipe
+  }
 
-    pollfd fds[3];
+  void NoticeExit() {
+    if (exited_ || ::waitpid(pid_, &status_, WNOHANG) != pid_) return;
+    exited_ = true;
+    // Whatever it left running would keep the output open.
+    ::kill(-pid_, SIGKILL);
+    if (feeding_) StopFeeding();
+  }
+
+  void TimeOut() {
+    result_.timed_out = true;
+    KillAndReap();
+    if (out_open_) Drain(c_.Output().get(), result_.output);
+    if (err_open_) Drain(c_.err.read.get(), result_.errors);
+  }
+
+  void KillAndReap() {
+    ::kill(-pid_, SIGKILL);
+    if (!exited_) ::waitpid(pid_, &status_, 0);
+  }
+
+  int Watch(pollfd* fds, Slots& slots) const {
     int n = 0;
-    int out_slot = -1, err_slot = -1, in_slot = -1;
-    if (out_open) {
-      out_slot = n;
-      fds[n++] = {out_fd.get(),
-                  static_cast<short>(POLLIN | (tty && feeding ? POLLOUT : 0)),
-                  0};
+    if (out_open_) {
+      slots.out = n;
+      const short events = POLLIN | (c_.tty && feeding_ ? POLLOUT : 0);
+      fds[n++] = {c_.Output().get(), events, 0};
     }
-    if (err_open) {
-      err_slot = n;
-      fds[n++] = {err.read.get(), POLLIN, 0};
+    if (err_open_) {
+      slots.err = n;
+      fds[n++] = {c_.err.read.get(), POLLIN, 0};
     }
-    if (!tty && feeding) {
-      in_slot = n;
-      fds[n++] = {in_fd.get(), POLLOUT, 0};
+    if (!c_.tty && feeding_) {
+      slots.in = n;
+      fds[n++] = {c_.Input().get(), POLLOUT, 0};
     }
+    return n;
+  }
+
+  // Waits for the channels once and serves them; false when poll failed.
+  bool PollOnce(std::chrono::milliseconds left) {
+    pollfd fds[3];
+    Slots slots;
+    const int n = Watch(fds, slots);
     // While the child runs, look at it now and then; its end shows only
     // through waitpid.
     const int wait_ms = static_cast<int>(
-        exited ? left.count() : std::min<long long>(left.count(), 10));
+        exited_ ? left.count() : std::min<long long>(left.count(), 10));
     if (::poll(fds, static_cast<nfds_t>(n), wait_ms) < 0) {
-      if (errno == EINTR) continue;
-      result.start_error = Errno("poll");
-      ::kill(-pid, SIGKILL);
-      if (!exited) ::waitpid(pid, &status, 0);
-      return result;
+      if (errno == EINTR) return true;
+      result_.start_error = Errno("poll");
+      KillAndReap();
+      return false;
     }
-
     auto writable = [&](int slot) {
       return slot >= 0 && (fds[slot].revents & (POLLOUT | POLLERR)) != 0;
     };
-    if (feeding && (writable(in_slot) || (tty && writable(out_slot)))) {
-      const ssize_t w =
-          ::write(in_fd.get(), input.data() + written, input.size() - written);
-      if (w > 0)
-        written += static_cast<std::size_t>(w);
-      else if (w < 0 && errno != EAGAIN && errno != EINTR)
-        stop_feeding();  // the reader is gone; the rest is not wanted
-      if (written == input.size()) stop_feeding();
-    }
-    const short readable = POLLIN | POLLHUP | POLLERR;
-    if (out_slot >= 0 && (fds[out_slot].revents & readable))
-      out_open = ReadSome(out_fd.get(), result.output) != ReadState::kEnd;
-    if (err_slot >= 0 && (fds[err_slot].revents & readable))
-      err_open = ReadSome(err.read.get(), result.errors) != ReadState::kEnd;
+    if (feeding_ && (writable(slots.in) || (c_.tty && writable(slots.out))))
+      Feed();
+    Collect(fds, slots);
+    return true;
   }
 
-  if (WIFEXITED(status))
-    result.exit_code = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status))
-    result.signal = WTERMSIG(status);
-  return result;
+  void Feed() {
+    const ssize_t w = ::write(c_.Input().get(), input_.data() + written_,
+                              input_.size() - written_);
+    if (w > 0)
+      written_ += static_cast<std::size_t>(w);
+    else if (w < 0 && errno != EAGAIN && errno != EINTR)
+      StopFeeding();  // the reader is gone; the rest is not wanted
+    if (written_ == input_.size()) StopFeeding();
+  }
+
+  void Collect(const pollfd* fds, const Slots& slots) {
+    const short readable = POLLIN | POLLHUP | POLLERR;
+    if (slots.out >= 0 && (fds[slots.out].revents & readable))
+      out_open_ =
+          ReadSome(c_.Output().get(), result_.output) != ReadState::kEnd;
+    if (slots.err >= 0 && (fds[slots.err].revents & readable))
+      err_open_ =
+          ReadSome(c_.err.read.get(), result_.errors) != ReadState::kEnd;
+  }
+
+  RunResult Finish() {
+    if (WIFEXITED(status_))
+      result_.exit_code = WEXITSTATUS(status_);
+    else if (WIFSIGNALED(status_))
+      result_.signal = WTERMSIG(status_);
+    return std::move(result_);
+  }
+
+  Channels& c_;
+  const pid_t pid_;
+  const std::string input_;
+  const std::chrono::steady_clock::time_point deadline_;
+  RunResult result_;
+  std::size_t written_ = 0;
+  bool feeding_ = true;  // input still to be written
+  bool out_open_ = true, err_open_ = true, exited_ = false;
+  int status_ = 0;
+};
+
+}  // namespace
+
+RunResult RunProgram(const RunRequest& request) {
+  KeepStandardDescriptorsTaken();
+  // A program that stops reading must not end this process.
+  ::signal(SIGPIPE, SIG_IGN);
+  RunResult result;
+  Channels channels;
+  channels.tty = request.mode == Mode::kTty;
+  result.start_error = OpenChannels(channels);
+  if (!result.start_error.empty()) return result;
+  const Command command(request);
+  const tools::Started started = Spawn(request, channels, command);
+  if (started.failed) {
+    result.start_error =
+        DescribeStartFailure(started.failure, request, command);
+    return result;
+  }
+  return Exchange(channels, started.pid, InputFor(request), request.timeout)
+      .Run();
 }
 
 std::string DescribeSignal(int signal) {

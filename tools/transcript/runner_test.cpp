@@ -92,10 +92,9 @@ TEST_P(RunnerTest, ReportsDeathBySignal) {
 }
 
 TEST_P(RunnerTest, KillsAProgramThatDoesNotEnd) {
-  const auto start = std::chrono::steady_clock::now();
   const RunResult r = Echo(GetParam(), "say before\nhang\n", 300ms);
   EXPECT_TRUE(r.timed_out);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_EQ(r.signal, SIGKILL);
   EXPECT_EQ(r.output, "Parancs> before\r\nParancs> ");
 }
 

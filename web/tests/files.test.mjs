@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { PageSession, cp852 } from './harness.mjs';
+import { PATIENCE_MS, PageSession, cp852 } from './harness.mjs';
 
 let s;
 before(async () => {
@@ -74,7 +74,8 @@ test('upload stores a file byte for byte, download gives the same bytes back', a
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await s.page.click(`${rowOf('szamok.dat')} button[title^="Download"]`);
   const file = path.join(downloads, 'szamok.dat');
-  for (let i = 0; i < 200 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 25));
+  for (const until = Date.now() + PATIENCE_MS; Date.now() < until && !fs.existsSync(file);)
+    await new Promise((r) => setTimeout(r, 25));
   assert.deepEqual(fs.readFileSync(file), bytes);
   fs.rmSync(dir, { recursive: true, force: true });
   await s.screenshot('files-panel');

@@ -18,6 +18,11 @@ const modules = process.env.KURZUS_NODE_MODULES ?? path.join(here, '../node_modu
 export const artifacts = process.env.KURZUS_ARTIFACTS ?? path.join(os.tmpdir(), 'kurzus-web-artifacts');
 const puppeteer = createRequire(path.join(modules, 'x.js'))('puppeteer-core');
 
+// How long a wait for the page may take before the test fails: a program's
+// first start in the browser takes seconds on a busy machine. (Puppeteer's
+// own waits have the same default.)
+export const PATIENCE_MS = 30000;
+
 // A stand-in program served as programs/NAME.mjs and listed in the manifest.
 function fixtureRoutes(fixtures) {
   return new Map(Object.entries(fixtures).map(([name, file]) =>
@@ -100,7 +105,7 @@ export class PageSession {
     return lines.join('\n');
   }
 
-  async waitForScreen(predicate, what, timeout = 10000) {
+  async waitForScreen(predicate, what, timeout = PATIENCE_MS) {
     const until = Date.now() + timeout;
     let text = '';
     while (Date.now() < until) {
@@ -114,7 +119,7 @@ export class PageSession {
   async status() { return this.page.$eval('#run-status', (e) => e.textContent); }
 
   // Waits until the run has ended and returns the status line.
-  async waitForEnd(timeout = 10000) {
+  async waitForEnd(timeout = PATIENCE_MS) {
     await this.page.waitForFunction(() => !document.getElementById('run-again').disabled, { timeout });
     return this.status();
   }
