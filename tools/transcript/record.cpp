@@ -19,7 +19,9 @@ bool IsHexDigits(std::string_view s) {
 // Names labels in order: A ... Z, then A26, A27 ...
 std::string LabelName(std::size_t index) {
   if (index < 26) return std::string(1, static_cast<char>('A' + index));
-  return "A" + std::to_string(index);
+  std::string name = "A";
+  name += std::to_string(index);
+  return name;
 }
 
 class Labeller {
