@@ -3,13 +3,11 @@
 // of input, Ctrl+C, and a module that fails.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { PageSession } from './harness.mjs';
+import { openEchoSession } from './harness.mjs';
 
 let s;
 before(async () => {
-  s = await PageSession.open({ fixtures: { echo: 'echo.mjs' } });
-  await s.goto('echo');
-  await s.waitForScreen('Line:');
+  s = await openEchoSession();
 });
 after(async () => s?.close());
 

@@ -7,13 +7,11 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { PATIENCE_MS, PageSession, cp852 } from './harness.mjs';
+import { PATIENCE_MS, cp852, openEchoSession } from './harness.mjs';
 
 let s;
 before(async () => {
-  s = await PageSession.open({ fixtures: { echo: 'echo.mjs' } });
-  await s.goto('echo');
-  await s.waitForScreen('Line:');
+  s = await openEchoSession();
 });
 after(async () => s?.close());
 

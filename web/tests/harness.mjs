@@ -162,6 +162,15 @@ export class PageSession {
 }
 
 // Code page 852 bytes of TEXT, as the tests' expected file contents.
+// A page running the stand-in program that answers every line with the
+// bytes it received, at its first prompt.
+export async function openEchoSession() {
+  const s = await PageSession.open({ fixtures: { echo: 'echo.mjs' } });
+  await s.goto('echo');
+  await s.waitForScreen('Line:');
+  return s;
+}
+
 export async function cp852(text) {
   const { encode } = await import(pathToFileURL(path.join(site, 'js/cp852.js')).href);
   return [...encode(text)];
