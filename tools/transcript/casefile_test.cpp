@@ -218,5 +218,30 @@ TEST(CaseFile, RejectsMalformedFilesWithTheirLine) {
   }
 }
 
+// The course's own transcripts, as students and the course's web page see
+// them: every case has a Hungarian title, and every case that sets a heap
+// limit, which only this runtime's heap answers as the case expects, is
+// marked as tied to this implementation.
+TEST(CourseTranscripts, HaveHungarianTitlesAndMarkTiedCases) {
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (const char* dir : {"feladatok", "gyakorlo_feladatok"}) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(KURZUS_SOURCE_DIR) / dir)) {
+      if (entry.path().extension() != ".tr") continue;
+      ++files;
+      const std::string path = entry.path().string();
+      for (const Case& c : LoadCaseFile(path)) {
+        const std::string where = path + ":" + std::to_string(c.line) + ": ";
+        EXPECT_NE(c.title_hu, "") << where << "no 'title-hu:' line";
+        if (c.heap_limit > 0) {
+          EXPECT_NE(c.tied_reason, "") << where << "a heap limit, not 'tied:'";
+        }
+      }
+    }
+  }
+  EXPECT_GT(files, 20);
+}
+
 }  // namespace
 }  // namespace transcript
