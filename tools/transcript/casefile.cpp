@@ -12,6 +12,23 @@ namespace transcript {
 
 const char* ModeName(Mode mode) { return mode == Mode::kPipe ? "pipe" : "tty"; }
 
+std::string CaseId(std::string_view name) {
+  std::string id;
+  bool word_ended = false;  // a separator since the last character kept
+  for (const char c : name) {
+    if (c == ' ' || c == '\t' || c == '-') {
+      word_ended = true;
+      continue;
+    }
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (!upper && !(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9')) continue;
+    if (word_ended && !id.empty()) id += '-';
+    word_ended = false;
+    id += upper ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return id;
+}
+
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -128,12 +145,18 @@ class Parser {
     if (!rest.starts_with("case:")) Fail(line, "expected '== case: NAME'");
     const std::string name(Trim(rest.substr(5)));
     if (name.empty()) Fail(line, "the case has no name");
-    for (const Case& c : cases_)
-      if (c.name == name)
-        Fail(line, "a case named '" + name + "' is already on line " +
-                       std::to_string(c.line));
+    const std::string id = CaseId(name);
+    if (id.empty())
+      Fail(line, "the case name has no ASCII letter or digit to make its id");
+    for (const Case& c : cases_) {
+      const std::string where = " is already on line " + std::to_string(c.line);
+      if (c.name == name) Fail(line, "a case named '" + name + "'" + where);
+      if (c.id == id)
+        Fail(line, "the case id '" + id + "' (of '" + c.name + "')" + where);
+    }
     case_.emplace();
     case_->name = name;
+    case_->id = id;
     case_->line = line;
     has_via_ = has_limit_ = has_stdin_ = has_exit_ = has_stdout_all_ = false;
     stdout_line_ = {0, 0};
@@ -168,6 +191,10 @@ class Parser {
       }
       for (Mode m : kModes)
         if (wanted[static_cast<int>(m)]) case_->modes.push_back(m);
+    } else if (key == "title-hu") {
+      TextLine(case_->title_hu, key, value, line);
+    } else if (key == "tied") {
+      TextLine(case_->tied_reason, key, value, line);
     } else if (key == "limit") {
       if (has_limit_) Fail(line, "a second 'limit:' line");
       has_limit_ = true;
@@ -184,9 +211,18 @@ class Parser {
       case_->heap_limit = std::stoull(std::string(bytes));
     } else {
       Fail(line,
-           "unexpected line: a case has 'run:', 'via:' and 'limit:' lines, "
-           "then '--- ' sections");
+           "unexpected line: a case has 'run:', 'via:', 'limit:', "
+           "'title-hu:' and 'tied:' lines, then '--- ' sections");
     }
+  }
+
+  // A "key: text" line whose text is stored in `field`.
+  void TextLine(std::string& field, std::string_view key,
+                std::string_view value, int line) {
+    const std::string quoted = "'" + std::string(key) + ":'";
+    if (!field.empty()) Fail(line, "a second " + quoted + " line");
+    if (value.empty()) Fail(line, quoted + " needs a text after it");
+    field = value;
   }
 
   // A file name in code page 852 bytes; only a plain name is accepted, as

@@ -3,6 +3,16 @@
 //
 //   # A comment (only outside bodies).
 //   == case: two items           starts a case; names must differ
+//   title-hu: két tétel          the case's Hungarian title (the name is the
+//                                English one); the course's programs give
+//                                one for every case
+//   tied: sets this runtime's heap limit
+//                                marks a case whose outcome holds for this
+//                                implementation only, giving the reason: it
+//                                binds no other solution of the exercise, so
+//                                a checker of such solutions leaves it out
+//                                (this runner still runs it); the course's
+//                                cases that set a heap limit are all tied
 //   run: cplxrec                 the program, found in the bin directory
 //   via: pipe tty                modes to run; both when left out
 //   limit: heap 1000000          at most this many bytes of data and heap
@@ -17,6 +27,12 @@
 //   --- exit 106                 expected exit code (required)
 //   --- after aruk.txt           a file's expected content after the run
 //   --- after-missing tmp.txt    a file that must not exist after the run
+//
+// A case's id is made from its name: each word's ASCII letters, lowered, and
+// digits, with the words joined by '-'. Blanks and hyphens separate words;
+// other characters are dropped, and so is a word left empty. "A six-character
+// area, 2x!" has the id "a-six-character-area-2x". Ids must differ within a
+// file, so a file's cases can be named by id in links and reports.
 //
 // A body is the lines after a "--- " header up to the next "--- " or "== "
 // line; empty lines at its end only separate sections (write \e to keep a
@@ -53,8 +69,11 @@ struct FileBody {
 };
 
 struct Case {
-  std::string name;
-  int line = 0;  // of the "== case:" line
+  std::string name;  // the English title
+  std::string id;    // made from the name; see CaseId
+  std::string title_hu;
+  std::string tied_reason;  // of "tied:"; empty when the case is not tied
+  int line = 0;             // of the "== case:" line
   std::string program;
   std::vector<Mode> modes;      // those to run, in the order of kModes
   std::size_t heap_limit = 0;   // of "limit: heap BYTES"; 0 for none
@@ -75,6 +94,9 @@ class CaseFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The id of a case named `name`: lower-case ASCII words joined by '-'.
+std::string CaseId(std::string_view name);
 
 // Parses the text of a case file; `path` is used in error messages.
 std::vector<Case> ParseCaseFile(std::string_view text, std::string_view path);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace transcript {
@@ -101,6 +102,36 @@ TEST(CaseFile, ReadsAHeapLimit) {
   EXPECT_EQ(cases[1].heap_limit, 0u);
 }
 
+TEST(CaseFile, ReadsTitlesIdsAndTiedMarks) {
+  const std::vector<Case> cases = ParseCaseFile(
+      "== case: A limited heap\ntitle-hu:  Korlátozott halom \nrun: p\n"
+      "tied: sets this runtime's heap limit\nlimit: heap 1000\n"
+      "--- stdout\n--- exit 203\n"
+      "== case: free\nrun: p\n--- stdout\n--- exit 0\n",
+      "t.tr");
+  EXPECT_EQ(cases[0].id, "a-limited-heap");
+  EXPECT_EQ(cases[0].title_hu, "Korlátozott halom");
+  EXPECT_EQ(cases[0].tied_reason, "sets this runtime's heap limit");
+  EXPECT_EQ(cases[1].id, "free");
+  EXPECT_EQ(cases[1].title_hu, "");
+  EXPECT_EQ(cases[1].tied_reason, "");
+}
+
+TEST(CaseId, KeepsLowerCaseAsciiWordsJoinedByHyphens) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"the example of the exercise", "the-example-of-the-exercise"},
+      {"Ctrl+Z ends the file; hdd.TXT, too!", "ctrlz-ends-the-file-hddtxt-too"},
+      {"counts outside 1..30: 2 or 31", "counts-outside-130-2-or-31"},
+      {"a six-character area -10", "a-six-character-area-10"},
+      {"two  blanks\tand - a dash", "two-blanks-and-a-dash"},
+      {"  leading and trailing  ", "leading-and-trailing"},
+      {"két tétel, Győr", "kt-ttel-gyr"},
+      {"a ÉÁ word", "a-word"},
+      {"the array's bounds", "the-arrays-bounds"},
+  };
+  for (const auto& [name, id] : cases) EXPECT_EQ(CaseId(name), id) << name;
+}
+
 TEST(CaseFile, RunsOnlyTheGivenModes) {
   const std::vector<Case> cases = ParseCaseFile(
       "== case: x\nrun: p\nvia: tty\n--- stdout tty\nt\n--- exit 0\n", "m.tr");
@@ -136,6 +167,13 @@ TEST(CaseFile, RejectsMalformedFilesWithTheirLine) {
       {head + "via: tty tty\n", 3, "given twice"},
       {head + "via:\n", 3, "needs 'pipe', 'tty'"},
       {head + "args: -v\n", 3, "unexpected line"},
+      {head + tail + "== case: X!\nrun: q\n" + tail, 5,
+       "case id 'x' (of 'x') is already on line 1"},
+      {"== case: ÉÁ?\n", 1, "no ASCII letter or digit"},
+      {head + "title-hu: egy\ntitle-hu: kettő\n", 4, "second 'title-hu:'"},
+      {head + "title-hu:\n", 3, "'title-hu:' needs a text"},
+      {head + "tied: a\ntied: b\n", 4, "second 'tied:'"},
+      {head + "tied:  \n", 3, "'tied:' needs a text"},
       {head + "limit: heap 1\nlimit: heap 2\n", 4, "second 'limit:'"},
       {head + "limit: stack 1000\n", 3, "'heap' and a number of bytes"},
       {head + "limit: heap\n", 3, "'heap' and a number of bytes"},
@@ -178,6 +216,31 @@ TEST(CaseFile, RejectsMalformedFilesWithTheirLine) {
           << "message: " << message;
     }
   }
+}
+
+// The course's own transcripts, as students and the course's web page see
+// them: every case has a Hungarian title, and every case that sets a heap
+// limit, which only this runtime's heap answers as the case expects, is
+// marked as tied to this implementation.
+TEST(CourseTranscripts, HaveHungarianTitlesAndMarkTiedCases) {
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (const char* dir : {"feladatok", "gyakorlo_feladatok"}) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(KURZUS_SOURCE_DIR) / dir)) {
+      if (entry.path().extension() != ".tr") continue;
+      ++files;
+      const std::string path = entry.path().string();
+      for (const Case& c : LoadCaseFile(path)) {
+        const std::string where = path + ":" + std::to_string(c.line) + ": ";
+        EXPECT_NE(c.title_hu, "") << where << "no 'title-hu:' line";
+        if (c.heap_limit > 0) {
+          EXPECT_NE(c.tied_reason, "") << where << "a heap limit, not 'tied:'";
+        }
+      }
+    }
+  }
+  EXPECT_GT(files, 20);
 }
 
 }  // namespace
