@@ -34,8 +34,10 @@ std::uint32_t Address(std::uint64_t address) {
 }
 
 void Put(std::vector<std::byte>& out, const void* data, std::size_t size) {
-  const auto* p = static_cast<const std::byte*>(data);
-  out.insert(out.end(), p, p + size);
+  if (size == 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + size);
+  std::memcpy(out.data() + at, data, size);
 }
 
 }  // namespace

@@ -31,6 +31,15 @@ std::string CaseId(std::string_view name) {
 
 namespace {
 
+// The text in single quotes, for messages. Built by appending: GCC 12's
+// optimised build warns wrongly about "'" + std::string.
+std::string Quoted(std::string_view s) {
+  std::string quoted = "'";
+  quoted += s;
+  quoted += '\'';
+  return quoted;
+}
+
 std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -219,7 +228,7 @@ class Parser {
   // A "key: text" line whose text is stored in `field`.
   void TextLine(std::string& field, std::string_view key,
                 std::string_view value, int line) {
-    const std::string quoted = "'" + std::string(key) + ":'";
+    const std::string quoted = Quoted(std::string(key) + ":");
     if (!field.empty()) Fail(line, "a second " + quoted + " line");
     if (value.empty()) Fail(line, quoted + " needs a text after it");
     field = value;
@@ -230,8 +239,8 @@ class Parser {
   std::string FileName(std::string_view name, int line) const {
     if (name.empty()) Fail(line, "the section needs a file name");
     if (name == "." || name == ".." || name.find('/') != std::string_view::npos)
-      Fail(line, "'" + std::string(name) +
-                     "' is not a plain file name of the working directory");
+      Fail(line,
+           Quoted(name) + " is not a plain file name of the working directory");
     std::string bytes;
     for (std::size_t i = 0; i < name.size();) {
       const int b = rt::cp852::FromUnicode(rt::cp852::DecodeUtf8(name, i));
