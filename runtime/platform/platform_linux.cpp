@@ -1,5 +1,4 @@
 // Linux implementation of the platform layer.
-#include <elf.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -16,9 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <string>
-#include <string_view>
 
+#include "runtime/platform/elf_sections.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/posix_files.h"
 #include "runtime/real/extended.h"
@@ -30,72 +28,6 @@ extern "C" char etext[];
 
 namespace rt::detail::platform {
 namespace {
-
-using posix::Denied;
-using posix::MapErrno;
-using posix::MissingCode;
-using posix::NativePath;
-
-// The program's own executable file, mapped for reading on first use.
-std::span<const std::byte> ExecutableFile() {
-  static std::span<const std::byte> file = [] {
-    std::span<const std::byte> mapped;
-    const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return mapped;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
-                       MAP_PRIVATE, fd, 0);
-      if (p != MAP_FAILED)
-        mapped = {static_cast<const std::byte*>(p),
-                  static_cast<std::size_t>(st.st_size)};
-    }
-    ::close(fd);
-    return mapped;
-  }();
-  return file;
-}
-
-// The bytes a section header describes, or nothing when they do not lie
-// inside the file.
-std::span<const std::byte> SectionBytes(std::span<const std::byte> file,
-                                        const Elf64_Shdr& sh) {
-  if (sh.sh_type == SHT_NOBITS || sh.sh_offset > file.size() ||
-      sh.sh_size > file.size() - sh.sh_offset)
-    return {};
-  return file.subspan(sh.sh_offset, sh.sh_size);
-}
-
-// The named section of a 64-bit ELF file; every offset is checked to lie
-// inside the file.
-std::span<const std::byte> FindSection(std::span<const std::byte> file,
-                                       std::string_view name) {
-  Elf64_Ehdr eh;
-  if (file.size() < sizeof eh) return {};
-  std::memcpy(&eh, file.data(), sizeof eh);
-  if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
-      eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-      eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shoff > file.size() ||
-      eh.e_shnum > (file.size() - eh.e_shoff) / sizeof(Elf64_Shdr) ||
-      eh.e_shstrndx >= eh.e_shnum)
-    return {};
-  auto header = [&](std::size_t i) {
-    Elf64_Shdr sh;
-    std::memcpy(&sh, file.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
-    return sh;
-  };
-  const std::span<const std::byte> names =
-      SectionBytes(file, header(eh.e_shstrndx));
-  for (std::size_t i = 0; i < eh.e_shnum; ++i) {
-    const Elf64_Shdr sh = header(i);
-    if (sh.sh_name >= names.size() || names.size() - sh.sh_name <= name.size())
-      continue;
-    const auto* at = reinterpret_cast<const char*>(names.data()) + sh.sh_name;
-    if (std::string_view(at, name.size()) == name && at[name.size()] == '\0')
-      return SectionBytes(file, sh);
-  }
-  return {};
-}
 
 // A terminal hands over LF-terminated lines; the console the programs were
 // written for hands over CR LF. Bytes that do not fit after widening wait
@@ -225,46 +157,14 @@ std::uintptr_t FindStackTop() {
 }
 
 // A regular file is locked while open, so that a second open of it, by this
-// program or another, fails.
-bool LockFile(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+// program or another, fails; the lock goes with the close.
+bool LockFile(int fd, const struct stat&) {
   return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-// A new or already empty file needs no emptying (which would also make the
-// file system write it out on close); devices cannot be emptied.
-bool EmptyOrDevice(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0;
-}
-
-bool IsDirectory(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A FIFO or socket would make the open, or the first read, wait for a peer
-// that may never come.
-bool IsPeerFile(const struct stat& st) {
-  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-}
-
-bool NamesPeerFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && IsPeerFile(st);
-}
-
-bool IsPeerFile(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && IsPeerFile(st);
-}
-
-// The file was opened without waiting; its reads and writes wait again.
-void ClearNonBlocking(int fd) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
+// Opens never wait for a peer and are not inherited by other programs.
+const posix::FileRules kFileRules{.openFlags = O_CLOEXEC | O_NONBLOCK,
+                                  .lock = LockFile};
 
 // Standard streams that were closed when the program started.
 bool closedAtStart[3] = {false, false, false};
@@ -399,69 +299,25 @@ bool IsCharDevice(Handle handle) {
 IoResult Read(Handle handle, void* buffer, std::size_t size) {
   char* out = static_cast<char*>(buffer);
   if (::isatty(handle)) return ReadTerminal(handle, out, size);
-  ssize_t got;
-  do got = ::read(handle, out, size);
-  while (got < 0 && errno == EINTR);
-  if (got >= 0) return {static_cast<std::size_t>(got), OsError::kNone};
-  return {0, MapErrno(errno)};
+  return posix::ReadFile(handle, out, size);
 }
 
 IoResult Write(Handle handle, const void* buffer, std::size_t size) {
-  const char* data = static_cast<const char*>(buffer);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t put = ::write(handle, data + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return {done, put < 0 ? MapErrno(errno) : OsError::kNone};
-    done += static_cast<std::size_t>(put);
-  }
-  return {done, OsError::kNone};
+  return posix::WriteAll(handle, buffer, size);
 }
 
 OpenResult Open(const char* name, Access access, Creation creation) {
-  const std::string path = NativePath(name);
-  if (Denied(path, access) || NamesPeerFile(path))
-    return {kNoHandle, OsError::kAccessDenied};
-  int flags = O_CLOEXEC | O_NONBLOCK |
-              (access == Access::kRead    ? O_RDONLY
-               : access == Access::kWrite ? O_WRONLY
-                                          : O_RDWR);
-  if (creation == Creation::kCreateAlways) flags |= O_CREAT;
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0)
-    return {kNoHandle, errno == ENOENT ? MissingCode(path) : MapErrno(errno)};
-  OsError error = OsError::kNone;
-  if (IsDirectory(fd) || IsPeerFile(fd))
-    error = OsError::kAccessDenied;
-  else if (!LockFile(fd))
-    error = OsError::kSharingViolation;
-  // Emptying waits until the file is ours, so that a refused open never
-  // destroys the content of a file another holder is using.
-  else if (creation == Creation::kCreateAlways && !EmptyOrDevice(fd) &&
-           ::ftruncate(fd, 0) != 0)
-    error = MapErrno(errno);
-  if (error != OsError::kNone) {
-    ::close(fd);
-    return {kNoHandle, error};
-  }
-  ClearNonBlocking(fd);
-  return {fd, OsError::kNone};
+  return posix::Open(name, access, creation, kFileRules);
 }
 
-void Close(Handle handle) {
-  if (handle > STDERR_FILENO) ::close(handle);
-}
+void Close(Handle handle) { posix::Close(handle, kFileRules); }
 
 SizeResult FileSize(Handle handle) {
-  struct stat st;
-  if (::fstat(handle, &st) != 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(st.st_size), OsError::kNone};
+  return posix::FileSize(handle, kFileRules);
 }
 
 SizeResult FilePosition(Handle handle) {
-  const off_t pos = ::lseek(handle, 0, SEEK_CUR);
-  if (pos < 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(pos), OsError::kNone};
+  return posix::FilePosition(handle, kFileRules);
 }
 
 void InstallFaultHandler(FaultHandler handler) {
@@ -543,7 +399,7 @@ bool IsProgramCode(std::uintptr_t address) {
 }
 
 std::span<const std::byte> ProgramSection(const char* name) {
-  return FindSection(ExecutableFile(), name);
+  return elf::FindSection(elf::OwnExecutable(), name);
 }
 
 std::uintptr_t StackTop() {
