@@ -102,8 +102,7 @@ TEST_F(PosixFiles, RefusedOpens) {
        OsError::kAccessDenied},
       // Neither waits for a peer.
       {"fifo", Access::kRead, Creation::kOpenExisting, OsError::kAccessDenied},
-      {"fifo", Access::kWrite, Creation::kCreateAlways,
-       OsError::kAccessDenied},
+      {"fifo", Access::kWrite, Creation::kCreateAlways, OsError::kAccessDenied},
   };
   for (const RuleSet& set : kRuleSets)
     for (const Case& c : cases) {
@@ -203,12 +202,14 @@ void Ignore(int) {}
 // other side moves; neither gives up. Whenever the signals land, the bytes
 // must arrive whole.
 TEST_F(PosixFiles, InterruptedReadsAndWritesGoOn) {
-  struct sigaction sa {}, old {};
+  struct sigaction sa {};
+  struct sigaction old {};
   sa.sa_handler = Ignore;
   ASSERT_EQ(sigaction(SIGUSR1, &sa, &old), 0);
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  const std::size_t capacity = static_cast<std::size_t>(fcntl(ends[1], F_GETPIPE_SZ));
+  const std::size_t capacity =
+      static_cast<std::size_t>(fcntl(ends[1], F_GETPIPE_SZ));
   // Signals the waiting thread a few times, then lets it go on.
   const pthread_t waiter = pthread_self();
   auto interrupt = [waiter](auto release) {
@@ -236,7 +237,8 @@ TEST_F(PosixFiles, InterruptedReadsAndWritesGoOn) {
     std::string drained(capacity + 3, '\0');
     std::size_t got = 0;
     while (got < drained.size()) {
-      const ssize_t n = ::read(ends[0], drained.data() + got, drained.size() - got);
+      const ssize_t n =
+          ::read(ends[0], drained.data() + got, drained.size() - got);
       ASSERT_GT(n, 0);
       got += static_cast<std::size_t>(n);
     }
