@@ -1,6 +1,5 @@
 // Linux implementation of the platform layer.
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -70,7 +69,6 @@ IoResult ReadTerminal(Handle handle, char* out, std::size_t size) {
   return {TakePending(out, size), OsError::kNone};
 }
 
-std::uintptr_t stackTop = 0;
 FaultHandler faultHandler = nullptr;
 
 FaultKind FloatFaultKind(int code) {
@@ -138,23 +136,12 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
 }
 
 // The C library's record of where the stack stood when the process
-// started; every frame of the program lies below it.
+// started; every frame of the program lies below it, so it is the top of
+// the stack for a walk of the frames. It costs no system call and is safe
+// to read in a signal handler, unlike the stack's mapping in
+// /proc/self/maps.
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's own name.
 extern "C" void* __libc_stack_end;
-
-std::uintptr_t FindStackTop() {
-  pthread_attr_t attr;
-  void* low = nullptr;
-  std::size_t size = 0;
-  // The C library finds the main thread's stack through a file it reads
-  // into heap memory; without heap (a program started under a tight memory
-  // limit) the stack's position at the process start serves as the top.
-  if (pthread_getattr_np(pthread_self(), &attr) != 0)
-    return reinterpret_cast<std::uintptr_t>(__libc_stack_end);
-  pthread_attr_getstack(&attr, &low, &size);
-  pthread_attr_destroy(&attr);
-  return reinterpret_cast<std::uintptr_t>(low) + size;
-}
 
 // A regular file is locked while open, so that a second open of it, by this
 // program or another, fails; the lock goes with the close.
@@ -166,8 +153,29 @@ bool LockFile(int fd, const struct stat&) {
 const posix::FileRules kFileRules{.openFlags = O_CLOEXEC | O_NONBLOCK,
                                   .lock = LockFile};
 
-// Standard streams that were closed when the program started.
-bool closedAtStart[3] = {false, false, false};
+// What the standard streams were when the program started, found once by
+// ReserveStandardHandles: the runtime asks for each several times.
+struct StandardStream {
+  bool known = false;
+  bool closed = false;
+  bool charDevice = false;
+  int terminal = -1;  // isatty's answer once asked; -1 before
+};
+StandardStream standardStreams[3];
+
+StandardStream* Standard(Handle handle) {
+  if (handle < STDIN_FILENO || handle > STDERR_FILENO) return nullptr;
+  StandardStream& s = standardStreams[handle];
+  return s.known ? &s : nullptr;
+}
+
+bool IsTerminal(Handle handle) {
+  StandardStream* s = Standard(handle);
+  if (s == nullptr) return ::isatty(static_cast<int>(handle));
+  // Only a character device can be a terminal.
+  if (s->terminal < 0) s->terminal = s->charDevice && ::isatty(handle);
+  return s->terminal;
+}
 
 StopHandler stopHandler = nullptr;
 
@@ -275,13 +283,21 @@ Handle StdHandle(StdStream stream) {
     case StdStream::kOutput: handle = STDOUT_FILENO; break;
     case StdStream::kError: handle = STDERR_FILENO; break;
   }
-  return handle != kNoHandle && closedAtStart[handle] ? kNoHandle : handle;
+  const StandardStream* s = Standard(handle);
+  return s != nullptr && s->closed ? kNoHandle : handle;
 }
 
 void ReserveStandardHandles() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    closedAtStart[fd] = true;
+    StandardStream& s = standardStreams[fd];
+    struct stat st;
+    s.known = true;
+    if (::fstat(fd, &st) == 0) {
+      s.charDevice = S_ISCHR(st.st_mode);
+      continue;
+    }
+    if (errno != EBADF) continue;
+    s.closed = true;
     // The lowest free number is this one, as the lower ones are taken.
     const int placeholder = ::open("/dev/null", O_RDWR);
     if (placeholder >= 0 && placeholder != fd) {
@@ -292,13 +308,15 @@ void ReserveStandardHandles() {
 }
 
 bool IsCharDevice(Handle handle) {
+  if (handle == kNoHandle) return false;
+  if (const StandardStream* s = Standard(handle)) return s->charDevice;
   struct stat st;
-  return ::fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
+  return ::fstat(static_cast<int>(handle), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 IoResult Read(Handle handle, void* buffer, std::size_t size) {
   char* out = static_cast<char*>(buffer);
-  if (::isatty(handle)) return ReadTerminal(handle, out, size);
+  if (IsTerminal(handle)) return ReadTerminal(handle, out, size);
   return posix::ReadFile(handle, out, size);
 }
 
@@ -322,7 +340,6 @@ SizeResult FilePosition(Handle handle) {
 
 void InstallFaultHandler(FaultHandler handler) {
   faultHandler = handler;
-  stackTop = FindStackTop();
   // The handler's own stack, so that a stack overflow can still be reported.
   static char altStack[128 * 1024];
   stack_t ss{};
@@ -337,10 +354,14 @@ void InstallFaultHandler(FaultHandler handler) {
   for (int sig : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT})
     ::sigaction(sig, &sa, nullptr);
   // A reader that went away makes a write fail (EPIPE) instead of ending
-  // the process, as the contract of Write says.
-  ::signal(SIGPIPE, SIG_IGN);
-  // So does a write beyond the file-size limit (EFBIG).
-  ::signal(SIGXFSZ, SIG_IGN);
+  // the process, as the contract of Write says; so does a write beyond the
+  // file-size limit (EFBIG). Blocked, the two signals do what ignored ones
+  // do, and one call blocks both.
+  sigset_t quiet;
+  sigemptyset(&quiet);
+  sigaddset(&quiet, SIGPIPE);
+  sigaddset(&quiet, SIGXFSZ);
+  ::sigprocmask(SIG_BLOCK, &quiet, nullptr);
 }
 
 void InstallStopHandler(StopHandler handler) {
@@ -349,12 +370,12 @@ void InstallStopHandler(StopHandler handler) {
   sa.sa_handler = OnStopSignal;
   sa.sa_flags = SA_ONSTACK;
   sigfillset(&sa.sa_mask);
-  // A signal ignored by whoever started us (nohup, say) stays ignored.
+  // A signal ignored by whoever started us (nohup, say) stays ignored: the
+  // rare ignored one gets its old action back.
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction old {};
-    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
-      continue;
-    ::sigaction(sig, &sa, nullptr);
+    if (::sigaction(sig, &sa, &old) == 0 && old.sa_handler == SIG_IGN)
+      ::sigaction(sig, &old, nullptr);
   }
 }
 
@@ -403,8 +424,7 @@ std::span<const std::byte> ProgramSection(const char* name) {
 }
 
 std::uintptr_t StackTop() {
-  if (stackTop == 0) stackTop = FindStackTop();
-  return stackTop;
+  return reinterpret_cast<std::uintptr_t>(__libc_stack_end);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
