@@ -1,10 +1,13 @@
 // Start-up and footprint of the course programs: each program runs the first
 // dialogue of its transcript that ends well, from start to exit, interleaved
-// round by round with a minimal C program that reads one line. For each the
-// wall time, the processor time and the peak resident memory are reported
-// as median and min–max, the times also as ratios to the C program's.
+// round by round with minimal C programs that read one line (the
+// references: linked dynamically, as C programs usually are, and statically,
+// as the course programs are). For each the wall time, the processor time
+// and the peak resident memory are reported as median and min–max, the
+// times also as ratios to each reference's.
 //
-//   startup_bench --bin-dir DIR --reference PROGRAM [--rounds N] FILE.tr...
+//   startup_bench --bin-dir DIR --reference PROGRAM [--reference PROGRAM]
+//                 [--rounds N] FILE.tr...
 #include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -144,15 +147,77 @@ std::string MiB(double kib) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: startup_bench --bin-dir DIR --reference PROGRAM "
+               "usage: startup_bench --bin-dir DIR --reference PROGRAM... "
                "[--rounds N] FILE.tr...\n");
   return 2;
+}
+
+struct Row {
+  std::string program;
+  Summary time, cpu, peak;
+};
+
+Row Summarise(const std::string& program, const std::vector<Sample>& runs) {
+  std::vector<double> times, cpu, peaks;
+  for (const Sample& s : runs) {
+    times.push_back(s.seconds);
+    cpu.push_back(s.cpuSeconds);
+    peaks.push_back(s.peakKiB);
+  }
+  return {program, Summarise(times), Summarise(cpu), Summarise(peaks)};
+}
+
+// The table, with the wall and processor time ratios of every row to each
+// reference's, and the highest ratio of a course program to each.
+void PrintTable(const std::vector<Row>& rows, std::size_t references) {
+  std::string head = "| program | start to exit, ms |";
+  std::string rule = "|---------|------------------:|";
+  for (std::size_t r = 0; r < references; ++r) {
+    head += " ratio to " + rows[r].program + " |";
+    rule += "------:|";
+  }
+  head += " processor time, ms |";
+  rule += "-------------------:|";
+  for (std::size_t r = 0; r < references; ++r) {
+    head += " ratio to " + rows[r].program + " |";
+    rule += "------:|";
+  }
+  std::printf("%s peak memory, MiB |\n%s-----------------:|\n", head.c_str(),
+              rule.c_str());
+  std::vector<double> worst(references, 0.0);
+  double worstPeak = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    std::printf("| %s | %s (%s–%s) |", row.program.c_str(),
+                Ms(row.time.median).c_str(), Ms(row.time.min).c_str(),
+                Ms(row.time.max).c_str());
+    for (std::size_t r = 0; r < references; ++r) {
+      const double ratio = row.time.median / rows[r].time.median;
+      std::printf(" %.2f |", ratio);
+      if (i >= references) worst[r] = std::max(worst[r], ratio);
+    }
+    std::printf(" %s (%s–%s) |", Ms(row.cpu.median).c_str(),
+                Ms(row.cpu.min).c_str(), Ms(row.cpu.max).c_str());
+    for (std::size_t r = 0; r < references; ++r)
+      std::printf(" %.2f |", rows[r].cpu.median > 0
+                                 ? row.cpu.median / rows[r].cpu.median
+                                 : 0.0);
+    std::printf(" %s (%s–%s) |\n", MiB(row.peak.median).c_str(),
+                MiB(row.peak.min).c_str(), MiB(row.peak.max).c_str());
+    if (i >= references) worstPeak = std::max(worstPeak, row.peak.max);
+  }
+  std::printf("\n");
+  for (std::size_t r = 0; r < references; ++r)
+    std::printf("Highest ratio of a program to %s: %.2f\n",
+                rows[r].program.c_str(), worst[r]);
+  std::printf("Highest peak of a program: %s MiB\n", MiB(worstPeak).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string binDir, reference;
+  std::string binDir;
+  std::vector<std::string> references;
   int rounds = 21;
   std::vector<std::string> trFiles;
   for (int i = 1; i < argc; ++i) {
@@ -160,7 +225,7 @@ int main(int argc, char** argv) {
     if (arg == "--bin-dir" && i + 1 < argc)
       binDir = argv[++i];
     else if (arg == "--reference" && i + 1 < argc)
-      reference = argv[++i];
+      references.push_back(fs::absolute(argv[++i]));
     else if (arg == "--rounds" && i + 1 < argc)
       rounds = std::atoi(argv[++i]);
     else if (arg.rfind("--", 0) == 0)
@@ -168,12 +233,14 @@ int main(int argc, char** argv) {
     else
       trFiles.push_back(arg);
   }
-  if (binDir.empty() || reference.empty() || rounds < 1) return Usage();
+  if (binDir.empty() || references.empty() || rounds < 1) return Usage();
   // The programs run in a scratch directory of their own.
   binDir = fs::absolute(binDir);
-  reference = fs::absolute(reference);
 
-  std::vector<Dialogue> dialogues{{"C: read one line", reference, "1\n", {}}};
+  std::vector<Dialogue> dialogues;
+  for (const std::string& reference : references)
+    dialogues.push_back(
+        {fs::path(reference).filename().string(), reference, "1\n", {}});
   try {
     for (const std::string& f : trFiles) CollectDialogues(f, binDir, dialogues);
   } catch (const std::exception& e) {
@@ -205,43 +272,14 @@ int main(int argc, char** argv) {
   fs::remove_all(scratch);
 
   std::printf("%d rounds, interleaved; median (min–max)\n\n", rounds);
-  std::printf(
-      "| program | start to exit, ms | ratio | processor time, ms "
-      "| ratio | peak memory, MiB |\n");
-  std::printf(
-      "|---------|------------------:|------:|-------------------:"
-      "|------:|-----------------:|\n");
-  double referenceMedian = 0, referenceCpu = 0;
-  double worstRatio = 0, worstPeak = 0;
-  for (const Dialogue& d : dialogues) {
-    const std::vector<Sample>& runs = samples[d.program];
-    if (runs.empty()) continue;
-    std::vector<double> times, cpu, peaks;
-    for (const Sample& s : runs) {
-      times.push_back(s.seconds);
-      cpu.push_back(s.cpuSeconds);
-      peaks.push_back(s.peakKiB);
-    }
-    const Summary t = Summarise(times);
-    const Summary c = Summarise(cpu);
-    const Summary p = Summarise(peaks);
-    if (referenceMedian == 0) {
-      referenceMedian = t.median;
-      referenceCpu = c.median;
-    }
-    const double ratio = t.median / referenceMedian;
-    if (d.path != reference) {
-      worstRatio = std::max(worstRatio, ratio);
-      worstPeak = std::max(worstPeak, p.max);
-    }
-    std::printf("| %s | %s (%s–%s) | %.2f | %s (%s–%s) | %.2f | %s (%s–%s) |\n",
-                d.program.c_str(), Ms(t.median).c_str(), Ms(t.min).c_str(),
-                Ms(t.max).c_str(), ratio, Ms(c.median).c_str(),
-                Ms(c.min).c_str(), Ms(c.max).c_str(),
-                referenceCpu > 0 ? c.median / referenceCpu : 0.0,
-                MiB(p.median).c_str(), MiB(p.min).c_str(), MiB(p.max).c_str());
+  std::vector<Row> rows;
+  for (std::size_t i = 0; i < dialogues.size(); ++i) {
+    const Dialogue& d = dialogues[i];
+    if (!samples[d.program].empty())
+      rows.push_back(Summarise(d.program, samples[d.program]));
+    else if (i < references.size())
+      return 1;  // no reference, no ratios
   }
-  std::printf("\nHighest ratio of a program: %.2f; highest peak: %s MiB\n",
-              worstRatio, MiB(worstPeak).c_str());
+  PrintTable(rows, references.size());
   return failed ? 1 : 0;
 }

@@ -12,7 +12,8 @@
 #                                   the headless browser the page's tests drive
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev pkg-config libdw-dev libreadline-dev clang-format)
+          libbenchmark-dev pkg-config libdw-dev libreadline-dev clang-format
+          strace)
 for command in "$@"; do
   case "$command" in
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;

@@ -1,7 +1,5 @@
 // Linux implementation of the platform layer.
-#include <elf.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -16,9 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <string>
-#include <string_view>
 
+#include "runtime/platform/elf_sections.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/posix_files.h"
 #include "runtime/platform/x86_float_mode.h"
@@ -30,72 +27,6 @@ extern "C" char etext[];
 
 namespace rt::detail::platform {
 namespace {
-
-using posix::Denied;
-using posix::MapErrno;
-using posix::MissingCode;
-using posix::NativePath;
-
-// The program's own executable file, mapped for reading on first use.
-std::span<const std::byte> ExecutableFile() {
-  static std::span<const std::byte> file = [] {
-    std::span<const std::byte> mapped;
-    const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return mapped;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-      void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
-                       MAP_PRIVATE, fd, 0);
-      if (p != MAP_FAILED)
-        mapped = {static_cast<const std::byte*>(p),
-                  static_cast<std::size_t>(st.st_size)};
-    }
-    ::close(fd);
-    return mapped;
-  }();
-  return file;
-}
-
-// The bytes a section header describes, or nothing when they do not lie
-// inside the file.
-std::span<const std::byte> SectionBytes(std::span<const std::byte> file,
-                                        const Elf64_Shdr& sh) {
-  if (sh.sh_type == SHT_NOBITS || sh.sh_offset > file.size() ||
-      sh.sh_size > file.size() - sh.sh_offset)
-    return {};
-  return file.subspan(sh.sh_offset, sh.sh_size);
-}
-
-// The named section of a 64-bit ELF file; every offset is checked to lie
-// inside the file.
-std::span<const std::byte> FindSection(std::span<const std::byte> file,
-                                       std::string_view name) {
-  Elf64_Ehdr eh;
-  if (file.size() < sizeof eh) return {};
-  std::memcpy(&eh, file.data(), sizeof eh);
-  if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
-      eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-      eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shoff > file.size() ||
-      eh.e_shnum > (file.size() - eh.e_shoff) / sizeof(Elf64_Shdr) ||
-      eh.e_shstrndx >= eh.e_shnum)
-    return {};
-  auto header = [&](std::size_t i) {
-    Elf64_Shdr sh;
-    std::memcpy(&sh, file.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
-    return sh;
-  };
-  const std::span<const std::byte> names =
-      SectionBytes(file, header(eh.e_shstrndx));
-  for (std::size_t i = 0; i < eh.e_shnum; ++i) {
-    const Elf64_Shdr sh = header(i);
-    if (sh.sh_name >= names.size() || names.size() - sh.sh_name <= name.size())
-      continue;
-    const auto* at = reinterpret_cast<const char*>(names.data()) + sh.sh_name;
-    if (std::string_view(at, name.size()) == name && at[name.size()] == '\0')
-      return SectionBytes(file, sh);
-  }
-  return {};
-}
 
 // A terminal hands over LF-terminated lines; the console the programs were
 // written for hands over CR LF. Bytes that do not fit after widening wait
@@ -138,7 +69,6 @@ IoResult ReadTerminal(Handle handle, char* out, std::size_t size) {
   return {TakePending(out, size), OsError::kNone};
 }
 
-std::uintptr_t stackTop = 0;
 FaultHandler faultHandler = nullptr;
 
 FaultKind FloatFaultKind(int code) {
@@ -206,68 +136,46 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
 }
 
 // The C library's record of where the stack stood when the process
-// started; every frame of the program lies below it.
+// started; every frame of the program lies below it, so it is the top of
+// the stack for a walk of the frames. It costs no system call and is safe
+// to read in a signal handler, unlike the stack's mapping in
+// /proc/self/maps.
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's own name.
 extern "C" void* __libc_stack_end;
 
-std::uintptr_t FindStackTop() {
-  pthread_attr_t attr;
-  void* low = nullptr;
-  std::size_t size = 0;
-  // The C library finds the main thread's stack through a file it reads
-  // into heap memory; without heap (a program started under a tight memory
-  // limit) the stack's position at the process start serves as the top.
-  if (pthread_getattr_np(pthread_self(), &attr) != 0)
-    return reinterpret_cast<std::uintptr_t>(__libc_stack_end);
-  pthread_attr_getstack(&attr, &low, &size);
-  pthread_attr_destroy(&attr);
-  return reinterpret_cast<std::uintptr_t>(low) + size;
-}
-
 // A regular file is locked while open, so that a second open of it, by this
-// program or another, fails.
-bool LockFile(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+// program or another, fails; the lock goes with the close.
+bool LockFile(int fd, const struct stat&) {
   return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-// A new or already empty file needs no emptying (which would also make the
-// file system write it out on close); devices cannot be emptied.
-bool EmptyOrDevice(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0;
+// Opens never wait for a peer and are not inherited by other programs.
+const posix::FileRules kFileRules{.openFlags = O_CLOEXEC | O_NONBLOCK,
+                                  .lock = LockFile};
+
+// What the standard streams were when the program started, found once by
+// ReserveStandardHandles: the runtime asks for each several times.
+struct StandardStream {
+  bool known = false;
+  bool closed = false;
+  bool charDevice = false;
+  int terminal = -1;  // isatty's answer once asked; -1 before
+};
+StandardStream standardStreams[3];
+
+StandardStream* Standard(Handle handle) {
+  if (handle < STDIN_FILENO || handle > STDERR_FILENO) return nullptr;
+  StandardStream& s = standardStreams[handle];
+  return s.known ? &s : nullptr;
 }
 
-bool IsDirectory(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+bool IsTerminal(Handle handle) {
+  StandardStream* s = Standard(handle);
+  if (s == nullptr) return ::isatty(static_cast<int>(handle));
+  // Only a character device can be a terminal.
+  if (s->terminal < 0) s->terminal = s->charDevice && ::isatty(handle);
+  return s->terminal;
 }
-
-// A FIFO or socket would make the open, or the first read, wait for a peer
-// that may never come.
-bool IsPeerFile(const struct stat& st) {
-  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-}
-
-bool NamesPeerFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && IsPeerFile(st);
-}
-
-bool IsPeerFile(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && IsPeerFile(st);
-}
-
-// The file was opened without waiting; its reads and writes wait again.
-void ClearNonBlocking(int fd) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
-
-// Standard streams that were closed when the program started.
-bool closedAtStart[3] = {false, false, false};
 
 StopHandler stopHandler = nullptr;
 
@@ -375,13 +283,21 @@ Handle StdHandle(StdStream stream) {
     case StdStream::kOutput: handle = STDOUT_FILENO; break;
     case StdStream::kError: handle = STDERR_FILENO; break;
   }
-  return handle != kNoHandle && closedAtStart[handle] ? kNoHandle : handle;
+  const StandardStream* s = Standard(handle);
+  return s != nullptr && s->closed ? kNoHandle : handle;
 }
 
 void ReserveStandardHandles() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    closedAtStart[fd] = true;
+    StandardStream& s = standardStreams[fd];
+    struct stat st;
+    s.known = true;
+    if (::fstat(fd, &st) == 0) {
+      s.charDevice = S_ISCHR(st.st_mode);
+      continue;
+    }
+    if (errno != EBADF) continue;
+    s.closed = true;
     // The lowest free number is this one, as the lower ones are taken.
     const int placeholder = ::open("/dev/null", O_RDWR);
     if (placeholder >= 0 && placeholder != fd) {
@@ -392,81 +308,38 @@ void ReserveStandardHandles() {
 }
 
 bool IsCharDevice(Handle handle) {
+  if (handle == kNoHandle) return false;
+  if (const StandardStream* s = Standard(handle)) return s->charDevice;
   struct stat st;
-  return ::fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
+  return ::fstat(static_cast<int>(handle), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 IoResult Read(Handle handle, void* buffer, std::size_t size) {
   char* out = static_cast<char*>(buffer);
-  if (::isatty(handle)) return ReadTerminal(handle, out, size);
-  ssize_t got;
-  do got = ::read(handle, out, size);
-  while (got < 0 && errno == EINTR);
-  if (got >= 0) return {static_cast<std::size_t>(got), OsError::kNone};
-  return {0, MapErrno(errno)};
+  if (IsTerminal(handle)) return ReadTerminal(handle, out, size);
+  return posix::ReadFile(handle, out, size);
 }
 
 IoResult Write(Handle handle, const void* buffer, std::size_t size) {
-  const char* data = static_cast<const char*>(buffer);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t put = ::write(handle, data + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return {done, put < 0 ? MapErrno(errno) : OsError::kNone};
-    done += static_cast<std::size_t>(put);
-  }
-  return {done, OsError::kNone};
+  return posix::WriteAll(handle, buffer, size);
 }
 
 OpenResult Open(const char* name, Access access, Creation creation) {
-  const std::string path = NativePath(name);
-  if (Denied(path, access) || NamesPeerFile(path))
-    return {kNoHandle, OsError::kAccessDenied};
-  int flags = O_CLOEXEC | O_NONBLOCK |
-              (access == Access::kRead    ? O_RDONLY
-               : access == Access::kWrite ? O_WRONLY
-                                          : O_RDWR);
-  if (creation == Creation::kCreateAlways) flags |= O_CREAT;
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0)
-    return {kNoHandle, errno == ENOENT ? MissingCode(path) : MapErrno(errno)};
-  OsError error = OsError::kNone;
-  if (IsDirectory(fd) || IsPeerFile(fd))
-    error = OsError::kAccessDenied;
-  else if (!LockFile(fd))
-    error = OsError::kSharingViolation;
-  // Emptying waits until the file is ours, so that a refused open never
-  // destroys the content of a file another holder is using.
-  else if (creation == Creation::kCreateAlways && !EmptyOrDevice(fd) &&
-           ::ftruncate(fd, 0) != 0)
-    error = MapErrno(errno);
-  if (error != OsError::kNone) {
-    ::close(fd);
-    return {kNoHandle, error};
-  }
-  ClearNonBlocking(fd);
-  return {fd, OsError::kNone};
+  return posix::Open(name, access, creation, kFileRules);
 }
 
-void Close(Handle handle) {
-  if (handle > STDERR_FILENO) ::close(handle);
-}
+void Close(Handle handle) { posix::Close(handle, kFileRules); }
 
 SizeResult FileSize(Handle handle) {
-  struct stat st;
-  if (::fstat(handle, &st) != 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(st.st_size), OsError::kNone};
+  return posix::FileSize(handle, kFileRules);
 }
 
 SizeResult FilePosition(Handle handle) {
-  const off_t pos = ::lseek(handle, 0, SEEK_CUR);
-  if (pos < 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(pos), OsError::kNone};
+  return posix::FilePosition(handle, kFileRules);
 }
 
 void InstallFaultHandler(FaultHandler handler) {
   faultHandler = handler;
-  stackTop = FindStackTop();
   // The handler's own stack, so that a stack overflow can still be reported.
   static char altStack[128 * 1024];
   stack_t ss{};
@@ -481,10 +354,14 @@ void InstallFaultHandler(FaultHandler handler) {
   for (int sig : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT})
     ::sigaction(sig, &sa, nullptr);
   // A reader that went away makes a write fail (EPIPE) instead of ending
-  // the process, as the contract of Write says.
-  ::signal(SIGPIPE, SIG_IGN);
-  // So does a write beyond the file-size limit (EFBIG).
-  ::signal(SIGXFSZ, SIG_IGN);
+  // the process, as the contract of Write says; so does a write beyond the
+  // file-size limit (EFBIG). Blocked, the two signals do what ignored ones
+  // do, and one call blocks both.
+  sigset_t quiet;
+  sigemptyset(&quiet);
+  sigaddset(&quiet, SIGPIPE);
+  sigaddset(&quiet, SIGXFSZ);
+  ::sigprocmask(SIG_BLOCK, &quiet, nullptr);
 }
 
 void InstallStopHandler(StopHandler handler) {
@@ -493,12 +370,12 @@ void InstallStopHandler(StopHandler handler) {
   sa.sa_handler = OnStopSignal;
   sa.sa_flags = SA_ONSTACK;
   sigfillset(&sa.sa_mask);
-  // A signal ignored by whoever started us (nohup, say) stays ignored.
+  // A signal ignored by whoever started us (nohup, say) stays ignored: the
+  // rare ignored one gets its old action back.
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction old {};
-    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
-      continue;
-    ::sigaction(sig, &sa, nullptr);
+    if (::sigaction(sig, &sa, &old) == 0 && old.sa_handler == SIG_IGN)
+      ::sigaction(sig, &old, nullptr);
   }
 }
 
@@ -543,12 +420,11 @@ bool IsProgramCode(std::uintptr_t address) {
 }
 
 std::span<const std::byte> ProgramSection(const char* name) {
-  return FindSection(ExecutableFile(), name);
+  return elf::FindSection(elf::OwnExecutable(), name);
 }
 
 std::uintptr_t StackTop() {
-  if (stackTop == 0) stackTop = FindStackTop();
-  return stackTop;
+  return reinterpret_cast<std::uintptr_t>(__libc_stack_end);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -9,12 +9,9 @@
 // offsets in the module) and laid out as a chain of frame records like the
 // processor's, for the runtime's backtrace to walk.
 #include <emscripten.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -66,11 +63,6 @@ EM_JS(double, kurzus_now, (), { return Date.now(); });
 
 namespace rt::detail::platform {
 namespace {
-
-using posix::Denied;
-using posix::MapErrno;
-using posix::MissingCode;
-using posix::NativePath;
 
 // A frame record as the processor lays it out: the caller's record, then
 // the return address. The last record's address is 0.
@@ -127,9 +119,7 @@ struct OpenFile {
 constexpr int kMaxOpenFiles = 64;
 OpenFile openFiles[kMaxOpenFiles];
 
-bool Lock(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+bool Lock(int fd, const struct stat& st) {
   OpenFile* free = nullptr;
   for (OpenFile& f : openFiles) {
     if (f.fd >= 0 && f.device == st.st_dev && f.inode == st.st_ino)
@@ -146,11 +136,11 @@ void Unlock(int fd) {
     if (f.fd == fd) f = {};
 }
 
-bool IsDataFile(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) &&
-         !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode);
-}
+// The module's file system keeps its own table of locks, and the host, not
+// a descriptor, holds the standard streams. Nothing here is inherited by
+// another program, and no file waits for a peer.
+const posix::FileRules kFileRules{
+    .lock = Lock, .unlock = Unlock, .hostStandardStreams = true};
 
 // The console's end of input stays the end for every later read.
 bool consoleEnded = false;
@@ -175,11 +165,7 @@ bool IsCharDevice(Handle handle) {
 }
 
 IoResult Read(Handle handle, void* buffer, std::size_t size) {
-  if (handle > 2) {
-    const ssize_t got = ::read(handle, buffer, size);
-    if (got >= 0) return {static_cast<std::size_t>(got), OsError::kNone};
-    return {0, MapErrno(errno)};
-  }
+  if (handle > 2) return posix::ReadFile(handle, buffer, size);
   if (handle != 0) return {0, OsError::kAccessDenied};
   const bool console = kurzus_is_console(0) != 0;
   if (console && consoleEnded) return {};
@@ -200,59 +186,21 @@ IoResult Write(Handle handle, const void* buffer, std::size_t size) {
     return {static_cast<std::size_t>(put), OsError::kNone};
   }
   if (handle == 0) return {0, OsError::kAccessDenied};
-  const char* data = static_cast<const char*>(buffer);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t put = ::write(handle, data + done, size - done);
-    if (put <= 0) return {done, put < 0 ? MapErrno(errno) : OsError::kNone};
-    done += static_cast<std::size_t>(put);
-  }
-  return {done, OsError::kNone};
+  return posix::WriteAll(handle, buffer, size);
 }
 
 OpenResult Open(const char* name, Access access, Creation creation) {
-  const std::string path = NativePath(name);
-  if (Denied(path, access)) return {kNoHandle, OsError::kAccessDenied};
-  int flags = access == Access::kRead    ? O_RDONLY
-              : access == Access::kWrite ? O_WRONLY
-                                         : O_RDWR;
-  if (creation == Creation::kCreateAlways) flags |= O_CREAT;
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0)
-    return {kNoHandle, errno == ENOENT ? MissingCode(path) : MapErrno(errno)};
-  OsError error = OsError::kNone;
-  if (!IsDataFile(fd))
-    error = OsError::kAccessDenied;
-  else if (!Lock(fd))
-    error = OsError::kSharingViolation;
-  else if (creation == Creation::kCreateAlways && ::ftruncate(fd, 0) != 0)
-    error = MapErrno(errno);
-  if (error != OsError::kNone) {
-    Unlock(fd);
-    ::close(fd);
-    return {kNoHandle, error};
-  }
-  return {fd, OsError::kNone};
+  return posix::Open(name, access, creation, kFileRules);
 }
 
-void Close(Handle handle) {
-  if (handle <= 2) return;
-  Unlock(handle);
-  ::close(handle);
-}
+void Close(Handle handle) { posix::Close(handle, kFileRules); }
 
 SizeResult FileSize(Handle handle) {
-  if (handle <= 2) return {0, OsError::kInvalidFunction};
-  struct stat st;
-  if (::fstat(handle, &st) != 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(st.st_size), OsError::kNone};
+  return posix::FileSize(handle, kFileRules);
 }
 
 SizeResult FilePosition(Handle handle) {
-  if (handle <= 2) return {0, OsError::kInvalidFunction};
-  const off_t pos = ::lseek(handle, 0, SEEK_CUR);
-  if (pos < 0) return {0, MapErrno(errno)};
-  return {static_cast<std::uint64_t>(pos), OsError::kNone};
+  return posix::FilePosition(handle, kFileRules);
 }
 
 // The calls outside the entry function are counted once: this is called
