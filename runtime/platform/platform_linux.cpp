@@ -371,12 +371,19 @@ void InstallStopHandler(StopHandler handler) {
   sa.sa_flags = SA_ONSTACK;
   sigfillset(&sa.sa_mask);
   // A signal ignored by whoever started us (nohup, say) stays ignored: the
-  // rare ignored one gets its old action back.
+  // rare ignored one gets its old action back. The three are blocked
+  // meanwhile, so that one arriving between the two calls waits, and is
+  // dropped when its action is set back to ignore.
+  sigset_t stops, previous;
+  sigemptyset(&stops);
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, sig);
+  ::sigprocmask(SIG_BLOCK, &stops, &previous);
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction old {};
     if (::sigaction(sig, &sa, &old) == 0 && old.sa_handler == SIG_IGN)
       ::sigaction(sig, &old, nullptr);
   }
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void SetFloatingPointMode() {
