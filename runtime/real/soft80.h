@@ -15,7 +15,6 @@
 #include <bit>
 #include <cstdint>
 
-#include "runtime/errors.h"
 #include "runtime/real/extended_bits.h"
 
 namespace rt::soft {
@@ -39,14 +38,6 @@ struct Flags {
     return (raised & conditions) != 0;
   }
 };
-
-// The run-time error of the first trapped condition raised, 0 for none.
-constexpr std::uint16_t ErrorCodeOf(Flags flags) {
-  if (flags.Any(kInvalid)) return detail::kInvalidRealOperation;
-  if (flags.Any(kDivideByZero)) return detail::kDivisionByZero;
-  if (flags.Any(kOverflow)) return detail::kRealOverflow;
-  return 0;
-}
 
 enum class Rounding { kNearest, kDown, kUp, kTowardZero };
 

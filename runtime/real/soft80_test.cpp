@@ -26,33 +26,37 @@ TEST(Soft80, KnownResults) {
   EXPECT_EQ(f.raised & kTrapped, 0);
 }
 
+// Each operation raises the one trapped condition its case calls for.
 TEST(Soft80, TrappedConditions) {
   const struct {
     const char* what;
     Bits (*compute)(Flags&);
-    std::uint16_t error;
+    std::uint8_t trapped;
   } cases[] = {
       {"0/0", [](Flags& f) { return Divide(Zero(false), Zero(false), f); },
-       207},
-      {"1/0", [](Flags& f) { return Divide(kOne, Zero(true), f); }, 200},
+       kInvalid},
+      {"1/0", [](Flags& f) { return Divide(kOne, Zero(true), f); },
+       kDivideByZero},
       {"max*2", [](Flags& f) { return Multiply(Largest(false), kTwo, f); },
-       205},
-      {"sqrt -1", [](Flags& f) { return Sqrt(Negate(kOne), f); }, 207},
+       kOverflow},
+      {"sqrt -1", [](Flags& f) { return Sqrt(Negate(kOne), f); }, kInvalid},
       {"inf-inf",
        [](Flags& f) { return Subtract(Infinity(false), Infinity(false), f); },
-       207},
-      {"ln 0", [](Flags& f) { return YLog2X(kLn2, Zero(false), f); }, 200},
-      {"ln -1", [](Flags& f) { return YLog2X(kLn2, Negate(kOne), f); }, 207},
+       kInvalid},
+      {"ln 0", [](Flags& f) { return YLog2X(kLn2, Zero(false), f); },
+       kDivideByZero},
+      {"ln -1", [](Flags& f) { return YLog2X(kLn2, Negate(kOne), f); },
+       kInvalid},
       {"unnormal",
        [](Flags& f) {
          return Add(Bits{1, 0x4000}, kOne, f);
        },
-       207},
+       kInvalid},
   };
   for (const auto& c : cases) {
     Flags f;
     c.compute(f);
-    EXPECT_EQ(ErrorCodeOf(f), c.error) << c.what;
+    EXPECT_EQ(f.raised & kTrapped, c.trapped) << c.what;
   }
 }
 
