@@ -112,6 +112,24 @@ constexpr Unpacked Unpack(Bits x) {
           x.significand << shift};
 }
 
+// --- 128-bit primitives ------------------------------------------------------
+
+// The number of leading zero bits: 128 for zero.
+constexpr int LeadingZeros(U128 x) {
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  return high != 0 ? std::countl_zero(high)
+                   : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
+}
+
+// x shifted right by `distance` (at least 0) bits, with any one bit shifted
+// out ORed into the lowest bit: the sticky bit that keeps an inexact value
+// from passing for an exact one when it is rounded.
+constexpr U128 ShiftRightSticky(U128 x, int distance) {
+  if (distance >= 128) return x != 0 ? 1 : 0;
+  const bool lost = (x & ((U128{1} << distance) - 1)) != 0;
+  return (x >> distance) | (lost ? 1 : 0);
+}
+
 // --- NaN operands ------------------------------------------------------------
 
 constexpr Bits Quieted(Bits x) {
@@ -175,22 +193,14 @@ constexpr bool RoundsUp(bool negative, bool lastBitSet, U128 rest, U128 half,
 constexpr Bits RoundPack(bool negative, int exponent, U128 significand,
                          Rounding rounding, Flags& flags) {
   if (significand == 0) return Zero(negative);
-  const int hi =
-      std::countl_zero(static_cast<std::uint64_t>(significand >> 64));
-  const int lead =
-      hi < 64 ? hi
-              : 64 + std::countl_zero(static_cast<std::uint64_t>(significand));
+  const int lead = LeadingZeros(significand);
   significand <<= lead;
   int biased = exponent - lead + detail::kExponentBias;
   bool tiny = false;
   if (biased < 1) {
     // A denormal: the significand moves right to the smallest exponent.
     tiny = true;
-    const int shift = 1 - biased;
-    const bool lost =
-        shift >= 128 ? true : (significand & ((U128{1} << shift) - 1)) != 0;
-    significand = shift >= 128 ? 0 : significand >> shift;
-    significand |= lost ? 1 : 0;
+    significand = ShiftRightSticky(significand, 1 - biased);
     biased = 0;
   }
   std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
@@ -228,13 +238,7 @@ constexpr Bits AddFinite(Unpacked a, Unpacked b, Rounding rounding,
                          Flags& flags) {
   const int distance = a.exponent - b.exponent;
   const U128 wa = U128{a.significand} << 64;
-  U128 wb = U128{b.significand} << 64;
-  if (distance >= 128) {
-    wb = 1;  // only its stickiness is left
-  } else if (distance > 0) {
-    const bool lost = (wb & ((U128{1} << distance) - 1)) != 0;
-    wb = (wb >> distance) | (lost ? 1 : 0);
-  }
+  const U128 wb = ShiftRightSticky(U128{b.significand} << 64, distance);
   if (a.negative == b.negative) {
     // The sum may carry into bit 128: halve first, keeping the lost bit.
     const U128 sum = (wa >> 1) + (wb >> 1) + (wa & wb & 1);
