@@ -187,42 +187,113 @@ constexpr bool RoundsUp(bool negative, bool lastBitSet, U128 rest, U128 half,
   return false;
 }
 
-// The value significand * 2^(exponent - 127) rounded to the 80-bit format:
-// the one rounding step every operation ends with. The significand need
-// not be normalised; a sticky bit may be ORed into its lowest bit.
-constexpr Bits RoundPack(bool negative, int exponent, U128 significand,
-                         Rounding rounding, Flags& flags) {
-  if (significand == 0) return Zero(negative);
+// What an overflowing result becomes: an infinity when rounding to nearest
+// or away from zero, otherwise the largest finite value of its sign. An
+// overflow raises overflow and inexact.
+constexpr bool OverflowsToInfinity(bool negative, Rounding rounding,
+                                   Flags& flags) {
+  flags.Raise(kOverflow | kInexact);
+  return rounding == Rounding::kNearest ||
+         (rounding == Rounding::kUp && !negative) ||
+         (rounding == Rounding::kDown && negative);
+}
+
+// The shape of a binary format: the bias of its exponent, the biased
+// exponent it reserves for infinities and NaNs, and the bits of its
+// significand, the leading one included.
+struct Format {
+  int bias;
+  int reservedExponent;
+  int precision;
+};
+inline constexpr Format kExtendedFormat{detail::kExponentBias,
+                                        detail::kExponentMask, 64};
+inline constexpr Format kDoubleFormat{1023, 0x7FF, 53};
+
+// A value rounded to a format, not yet packed: its biased exponent (0 for a
+// denormal, the reserved one or above for an overflow) and its significand,
+// the leading one explicit.
+struct RoundedFields {
+  int biased;
+  std::uint64_t significand;
+};
+
+// The non-zero value significand * 2^(exponent - 127) rounded to the
+// precision and range of `format`: the step both round-packs share. The
+// significand need not be normalised; a sticky bit may be ORed into its
+// lowest bit. A value below the normal range is tiny: it is rounded as a
+// denormal, and raises underflow when that is inexact.
+constexpr RoundedFields RoundToFormat(Format format, bool negative,
+                                      int exponent, U128 significand,
+                                      Rounding rounding, Flags& flags) {
   const int lead = LeadingZeros(significand);
   significand <<= lead;
-  int biased = exponent - lead + detail::kExponentBias;
-  bool tiny = false;
-  if (biased < 1) {
+  int biased = exponent - lead + format.bias;
+  const bool tiny = biased < 1;
+  if (tiny) {
     // A denormal: the significand moves right to the smallest exponent.
-    tiny = true;
     significand = ShiftRightSticky(significand, 1 - biased);
     biased = 0;
   }
-  std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
-  const U128 rest = significand & ~std::uint64_t{0};
-  if (rest != 0) flags.Raise(kInexact);
-  if (RoundsUp(negative, kept & 1, rest, U128{1} << 63, rounding)) {
+  const int dropped = 128 - format.precision;
+  U128 kept = significand >> dropped;
+  const U128 rest = significand & ((U128{1} << dropped) - 1);
+  if (rest != 0) flags.Raise(tiny ? kInexact | kUnderflow : kInexact);
+  if (RoundsUp(negative, (kept & 1) != 0, rest, U128{1} << (dropped - 1),
+               rounding)) {
     ++kept;
-    if (kept == 0) {  // carried out of the significand
-      kept = detail::kIntegerBit;
+    if ((kept >> format.precision) != 0) {  // carried out of the significand
+      kept >>= 1;
       ++biased;
     }
   }
-  if (biased == 0 && (kept & detail::kIntegerBit)) biased = 1;
-  if (tiny && rest != 0) flags.Raise(kUnderflow);
-  if (biased >= detail::kExponentMask) {
-    flags.Raise(kOverflow | kInexact);
-    const bool toInfinity = rounding == Rounding::kNearest ||
-                            (rounding == Rounding::kUp && !negative) ||
-                            (rounding == Rounding::kDown && negative);
-    return toInfinity ? Infinity(negative) : Largest(negative);
+  // A denormal rounded up to the smallest normal.
+  if (biased == 0 && (kept >> (format.precision - 1)) != 0) biased = 1;
+  return {biased, static_cast<std::uint64_t>(kept)};
+}
+
+// The value significand * 2^(exponent - 127) rounded to the 80-bit format:
+// the one rounding step every operation ends with.
+constexpr Bits RoundPack(bool negative, int exponent, U128 significand,
+                         Rounding rounding, Flags& flags) {
+  if (significand == 0) return Zero(negative);
+  const RoundedFields r = RoundToFormat(kExtendedFormat, negative, exponent,
+                                        significand, rounding, flags);
+  if (r.biased >= kExtendedFormat.reservedExponent) {
+    return OverflowsToInfinity(negative, rounding, flags) ? Infinity(negative)
+                                                          : Largest(negative);
   }
-  return Pack(negative, biased, kept);
+  return Pack(negative, r.biased, r.significand);
+}
+
+// A double's encoding and the double of an encoding. These are the
+// compilers' own bit casts: not every standard library in use (the
+// WebAssembly one) has std::bit_cast yet.
+constexpr std::uint64_t DoubleBits(double d) {
+  return __builtin_bit_cast(std::uint64_t, d);
+}
+constexpr double DoubleOfBits(std::uint64_t raw) {
+  return __builtin_bit_cast(double, raw);
+}
+inline constexpr std::uint64_t kDoubleSign = std::uint64_t{1} << 63;
+inline constexpr std::uint64_t kDoubleInfinity = std::uint64_t{0x7FF} << 52;
+inline constexpr std::uint64_t kDoubleFraction = (std::uint64_t{1} << 52) - 1;
+
+// The value significand * 2^(exponent - 127) rounded to a 64-bit double,
+// as RoundPack rounds to the 80-bit format.
+constexpr double RoundPackDouble(bool negative, int exponent, U128 significand,
+                                 Rounding rounding, Flags& flags) {
+  const std::uint64_t sign = negative ? kDoubleSign : 0;
+  if (significand == 0) return DoubleOfBits(sign);
+  const RoundedFields r = RoundToFormat(kDoubleFormat, negative, exponent,
+                                        significand, rounding, flags);
+  if (r.biased >= kDoubleFormat.reservedExponent) {
+    const bool infinite = OverflowsToInfinity(negative, rounding, flags);
+    return DoubleOfBits(sign |
+                        (infinite ? kDoubleInfinity : kDoubleInfinity - 1));
+  }
+  return DoubleOfBits(sign | (static_cast<std::uint64_t>(r.biased) << 52) |
+                      (r.significand & kDoubleFraction));
 }
 
 // --- Arithmetic --------------------------------------------------------------
@@ -431,13 +502,11 @@ constexpr Order Compare(Bits a, Bits b, Flags& flags) {
 // --- Conversions -------------------------------------------------------------
 
 constexpr Bits FromDouble(double d, Flags& flags) {
-  // The compilers' own bit cast: not every standard library in use (the
-  // WebAssembly one) has std::bit_cast yet.
-  const std::uint64_t raw = __builtin_bit_cast(std::uint64_t, d);
-  const bool negative = (raw >> 63) != 0;
-  const int exponent = static_cast<int>((raw >> 52) & 0x7FF);
-  const std::uint64_t fraction = raw & ((std::uint64_t{1} << 52) - 1);
-  if (exponent == 0x7FF) {
+  const std::uint64_t raw = DoubleBits(d);
+  const bool negative = (raw & kDoubleSign) != 0;
+  const int exponent = static_cast<int>((raw & ~kDoubleSign) >> 52);
+  const std::uint64_t fraction = raw & kDoubleFraction;
+  if (exponent == kDoubleFormat.reservedExponent) {
     if (fraction == 0) return Infinity(negative);
     const Bits nan = Pack(negative, detail::kExponentMask,
                           detail::kIntegerBit | (fraction << 11));
@@ -453,7 +522,7 @@ constexpr Bits FromDouble(double d, Flags& flags) {
     return RoundPack(negative, -1022 - 52 + 127, fraction, Rounding::kNearest,
                      flags);
   }
-  return Pack(negative, exponent - 1023 + detail::kExponentBias,
+  return Pack(negative, exponent - kDoubleFormat.bias + detail::kExponentBias,
               detail::kIntegerBit | (fraction << 11));
 }
 
@@ -473,57 +542,22 @@ constexpr Bits FromUint64(std::uint64_t n) {
 // The value rounded to a 64-bit double.
 constexpr double ToDouble(Bits x, Flags& flags,
                           Rounding rounding = Rounding::kNearest) {
-  const Class c = ClassOf(x);
-  const std::uint64_t sign = x.negative() ? std::uint64_t{1} << 63 : 0;
-  auto make = [](std::uint64_t raw) { return __builtin_bit_cast(double, raw); };
-  constexpr std::uint64_t kInf = std::uint64_t{0x7FF} << 52;
-  switch (c) {
-    case Class::kZero: return make(sign);
-    case Class::kInfinity: return make(sign | kInf);
+  const std::uint64_t sign = x.negative() ? kDoubleSign : 0;
+  switch (ClassOf(x)) {
+    case Class::kZero: return DoubleOfBits(sign);
+    case Class::kInfinity: return DoubleOfBits(sign | kDoubleInfinity);
     case Class::kUnsupported:
       flags.Raise(kInvalid);
-      return make(0xFFF8000000000000);
+      return DoubleOfBits(0xFFF8000000000000);
     case Class::kSignalingNaN: flags.Raise(kInvalid); [[fallthrough]];
     case Class::kQuietNaN:
-      return make(sign | kInf | (std::uint64_t{1} << 51) |
-                  ((x.significand << 1) >> 12));
+      return DoubleOfBits(sign | kDoubleInfinity | (std::uint64_t{1} << 51) |
+                          ((x.significand << 1) >> 12));
     case Class::kFinite: break;
   }
   const Unpacked u = Unpack(x);
-  int biased = u.exponent + 1023;
-  // 53 bits are kept of the 64; fewer for a denormal result.
-  int drop = 11;
-  if (biased < 1) {
-    drop += 1 - biased;
-    biased = 0;
-  }
-  std::uint64_t kept = drop >= 64 ? 0 : u.significand >> drop;
-  const U128 rest = drop >= 128 ? 1
-                    : drop >= 64
-                        ? U128{u.significand} << (128 - drop) >> (128 - drop)
-                        : u.significand & ((std::uint64_t{1} << drop) - 1);
-  const U128 half = drop >= 128 ? 2 : U128{1} << (drop - 1);
-  if (rest != 0) {
-    flags.Raise(kInexact);
-    if (biased == 0) flags.Raise(kUnderflow);
-  }
-  if (RoundsUp(u.negative, kept & 1, rest, half, rounding)) ++kept;
-  // A carry past 53 bits (or into the normal range) moves the exponent up.
-  if (kept >> 53) {
-    kept >>= 1;
-    ++biased;
-  } else if (biased == 0 && (kept >> 52)) {
-    biased = 1;
-  }
-  if (biased >= 0x7FF) {
-    flags.Raise(kOverflow | kInexact);
-    const bool toInfinity = rounding == Rounding::kNearest ||
-                            (rounding == Rounding::kUp && !u.negative) ||
-                            (rounding == Rounding::kDown && u.negative);
-    return make(sign | (toInfinity ? kInf : kInf - 1));
-  }
-  return make(sign | (static_cast<std::uint64_t>(biased) << 52) |
-              (kept & ((std::uint64_t{1} << 52) - 1)));
+  return RoundPackDouble(u.negative, u.exponent + 64, u.significand, rounding,
+                         flags);
 }
 
 // The value rounded to a whole number, still in the 80-bit format.
