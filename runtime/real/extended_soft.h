@@ -12,6 +12,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/real/soft80.h"
+#include "runtime/real/soft80_internals.h"
 #include "runtime/system.h"
 
 namespace rt {

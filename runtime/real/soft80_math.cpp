@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "runtime/real/soft80.h"
+#include "runtime/real/soft80_internals.h"
 
 namespace rt::soft {
 namespace {
