@@ -73,7 +73,7 @@ TEST(Soft80, ConstantEvaluation) {
 #if defined(__x86_64__)
 
 using check::Disagreement;
-using check::Op;
+using check::Operation;
 
 std::string FirstDisagreements(const std::vector<std::string>& all) {
   std::string text;
@@ -85,20 +85,17 @@ std::string FirstDisagreements(const std::vector<std::string>& all) {
 TEST(Soft80Differential, OperandFamilies) {
   const std::vector<Bits> operands = check::OperandFamilies();
   std::vector<std::string> failures;
-  auto run = [&](Op op, Bits a, Bits b) {
+  auto run = [&](const Operation& op, Bits a, Bits b) {
     std::string d = Disagreement(op, a, b);
     if (!d.empty()) failures.push_back(std::move(d));
   };
-  for (Bits a : operands) {
-    for (Op op : {Op::kSqrt, Op::kToDouble, Op::kToInt64Nearest,
-                  Op::kToInt64TowardZero, Op::kToInt64Down, Op::kToInt32Nearest,
-                  Op::kRoundNearest, Op::kRoundTowardZero, Op::kRoundDown,
-                  Op::kRoundUp, Op::kNegate, Op::kAbs})
-      run(op, a, a);
-    for (Bits b : operands) {
-      for (Op op : {Op::kAdd, Op::kSubtract, Op::kMultiply, Op::kDivide,
-                    Op::kScale, Op::kCompare})
-        run(op, a, b);
+  for (const Operation& op : check::Operations()) {
+    for (Bits a : operands) {
+      if (op.partner == nullptr) {
+        run(op, a, a);
+        continue;
+      }
+      for (Bits b : operands) run(op, a, b);
     }
   }
   EXPECT_TRUE(failures.empty())
@@ -134,13 +131,17 @@ TEST(Soft80Differential, ConversionsFromDoublesAndIntegers) {
                                    std::numeric_limits<std::int64_t>::max(),
                                    std::numeric_limits<std::int64_t>::min(),
                                    (std::int64_t{1} << 53) + 1};
+  const Operation* fromDouble = check::FindOperation("from double");
+  const Operation* fromInt64 = check::FindOperation("from int64");
+  ASSERT_NE(fromDouble, nullptr);
+  ASSERT_NE(fromInt64, nullptr);
   for (double d : doubles) {
     const Bits a{std::bit_cast<std::uint64_t>(d), 0};
-    EXPECT_EQ(Disagreement(Op::kFromDouble, a, a), "");
+    EXPECT_EQ(Disagreement(*fromDouble, a, a), "");
   }
   for (std::int64_t n : integers) {
     const Bits a{static_cast<std::uint64_t>(n), 0};
-    EXPECT_EQ(Disagreement(Op::kFromInt64, a, a), "");
+    EXPECT_EQ(Disagreement(*fromInt64, a, a), "");
   }
 }
 
