@@ -49,6 +49,9 @@ std::int64_t Int64Of(Bits a) {
 }
 double DoubleOf(Bits a) { return std::bit_cast<double>(a.significand); }
 
+// The instruction text stays a bare string literal, as asm needs it.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+
 // An instruction on st(0), the first operand, and st(1), the second.
 #define RT_X87_BINARY(instruction)                              \
   [](Bits a, Bits b) {                                          \
@@ -66,6 +69,8 @@ double DoubleOf(Bits a) { return std::bit_cast<double>(a.significand); }
     asm volatile(instruction : "+t"(r)); \
     return BitsOfLongDouble(r);          \
   }
+
+// NOLINTEND(bugprone-macro-parentheses)
 
 long double X87Round(long double x, std::uint16_t rounding) {
   ResetUnit(rounding);
