@@ -60,6 +60,40 @@ TEST(Soft80, TrappedConditions) {
   }
 }
 
+// An overflow gives an infinity when rounding to nearest or away from zero,
+// otherwise the largest finite value of its sign, in either format.
+TEST(Soft80, OverflowByRoundingAndSign) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    Rounding rounding;
+    bool negative;
+    bool infinite;
+  } cases[] = {
+      {Rounding::kNearest, false, true},
+      {Rounding::kNearest, true, true},
+      {Rounding::kUp, false, true},
+      {Rounding::kUp, true, false},
+      {Rounding::kDown, false, false},
+      {Rounding::kDown, true, true},
+      {Rounding::kTowardZero, false, false},
+      {Rounding::kTowardZero, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.rounding) << " "
+                                    << (c.negative ? "-" : "+"));
+    const Bits huge = Largest(c.negative);
+    Flags f;
+    EXPECT_EQ(Multiply(huge, kTwo, f, c.rounding),
+              c.infinite ? Infinity(c.negative) : Largest(c.negative));
+    EXPECT_EQ(f.raised, kOverflow | kInexact);
+    Flags g;
+    const double d = ToDouble(huge, g, c.rounding);
+    EXPECT_EQ(d, (c.infinite ? kInf : kMax) * (c.negative ? -1 : 1));
+    EXPECT_EQ(g.raised, kOverflow | kInexact);
+  }
+}
+
 // Tables computed at compile time come out as at run time.
 TEST(Soft80, ConstantEvaluation) {
   constexpr Bits third = [] {
