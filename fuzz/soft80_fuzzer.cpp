@@ -9,10 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  using rt::soft::check::Op;
   // One byte for the operation, ten for each operand.
   if (size < 21) return 0;
-  const auto op = static_cast<Op>(data[0] % static_cast<int>(Op::kCount));
+  const auto operations = rt::soft::check::Operations();
+  const auto& op = operations[data[0] % operations.size()];
   rt::soft::Bits a, b;
   std::memcpy(&a.significand, data + 1, 8);
   std::memcpy(&a.signExponent, data + 9, 2);

@@ -9,241 +9,24 @@
 //
 // The basic operations are constexpr, so that constants and tables of
 // Extended values are computed at compile time as the x87 would compute
-// them.
+// them. This header holds the operations; soft80_internals.h the encodings,
+// primitives and round-packs they are built from.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
-#include "runtime/errors.h"
-#include "runtime/real/extended_bits.h"
+#include "runtime/real/soft80_internals.h"
 
 namespace rt::soft {
 
-using Bits = detail::ExtendedBits;
-using U128 = unsigned __int128;
-
-// The conditions an operation raises.
-using detail::kDenormal;
-using detail::kDivideByZero;
-using detail::kInexact;
-using detail::kInvalid;
-using detail::kOverflow;
-using detail::kTrapped;
-using detail::kUnderflow;
-
-struct Flags {
-  std::uint8_t raised = 0;
-  constexpr void Raise(std::uint8_t conditions) { raised |= conditions; }
-  constexpr bool Any(std::uint8_t conditions) const {
-    return (raised & conditions) != 0;
-  }
-};
-
-// The run-time error of the first trapped condition raised, 0 for none.
-constexpr std::uint16_t ErrorCodeOf(Flags flags) {
-  if (flags.Any(kInvalid)) return detail::kInvalidRealOperation;
-  if (flags.Any(kDivideByZero)) return detail::kDivisionByZero;
-  if (flags.Any(kOverflow)) return detail::kRealOverflow;
-  return 0;
-}
-
-enum class Rounding { kNearest, kDown, kUp, kTowardZero };
-
-// --- Encodings ---------------------------------------------------------------
-
-inline constexpr Bits kDefaultNaN{detail::kIntegerBit | detail::kQuietBit,
-                                  0xFFFF};
-
-constexpr Bits Pack(bool negative, int biasedExponent,
-                    std::uint64_t significand) {
-  return {significand, static_cast<std::uint16_t>(
-                           (negative ? detail::kSignBit : 0) | biasedExponent)};
-}
-constexpr Bits Zero(bool negative) { return Pack(negative, 0, 0); }
-constexpr Bits Infinity(bool negative) {
-  return Pack(negative, detail::kExponentMask, detail::kIntegerBit);
-}
-constexpr Bits Largest(bool negative) {
-  return Pack(negative, detail::kExponentMask - 1, ~std::uint64_t{0});
-}
-
-enum class Class {
-  kZero,
-  kFinite,
-  kInfinity,
-  kQuietNaN,
-  kSignalingNaN,
-  kUnsupported
-};
-
-constexpr Class ClassOf(Bits x) {
-  const int exponent = x.biasedExponent();
-  if (exponent == detail::kExponentMask) {
-    if (!x.integerBit()) return Class::kUnsupported;
-    if (x.significand == detail::kIntegerBit) return Class::kInfinity;
-    return (x.significand & detail::kQuietBit) ? Class::kQuietNaN
-                                               : Class::kSignalingNaN;
-  }
-  if (exponent == 0) return x.significand == 0 ? Class::kZero : Class::kFinite;
-  return x.integerBit() ? Class::kFinite : Class::kUnsupported;
-}
-
-// A zero of either sign, or a normal number: an exponent inside the range
-// and the integer bit set.
-constexpr bool IsNormalOrZero(Bits x) {
-  const int exponent = x.biasedExponent();
-  if (exponent == 0) return x.significand == 0;
-  return exponent != detail::kExponentMask && x.integerBit();
-}
-
-constexpr bool IsNaN(Class c) {
-  return c == Class::kQuietNaN || c == Class::kSignalingNaN;
-}
-constexpr bool IsNaNOrUnsupported(Class c) {
-  return IsNaN(c) || c == Class::kUnsupported;
-}
-
-// A finite non-zero value as significand * 2^(exponent - 63), the
-// significand normalised (bit 63 set). Denormals and pseudo-denormals both
-// count with the exponent of the smallest normal.
-struct Unpacked {
-  bool negative;
-  int exponent;
-  std::uint64_t significand;
-};
-
-constexpr Unpacked Unpack(Bits x) {
-  int exponent = x.biasedExponent();
-  if (exponent == 0) exponent = 1;
-  const int shift = std::countl_zero(x.significand);
-  return {x.negative(), exponent - detail::kExponentBias - shift,
-          x.significand << shift};
-}
-
-// --- NaN operands ------------------------------------------------------------
-
-constexpr Bits Quieted(Bits x) {
-  x.significand |= detail::kQuietBit;
-  return x;
-}
-
-// The result of a one-operand operation on a NaN or a refused encoding.
-constexpr Bits NaNResult(Bits x, Class c, Flags& flags) {
-  if (c == Class::kQuietNaN) return x;
-  flags.Raise(kInvalid);
-  return c == Class::kSignalingNaN ? Quieted(x) : kDefaultNaN;
-}
-
-// The result of a two-operand operation when either operand is a NaN or a
-// refused encoding: a refused encoding gives the default NaN, a signalling
-// NaN raises invalid; of two NaNs the larger significand wins (the quiet one
-// when only one is quiet), quieted.
-constexpr Bits NaNResult(Bits a, Class ca, Bits b, Class cb, Flags& flags) {
-  if (ca == Class::kUnsupported || cb == Class::kUnsupported) {
-    flags.Raise(kInvalid);
-    return kDefaultNaN;
-  }
-  if (ca == Class::kSignalingNaN || cb == Class::kSignalingNaN)
-    flags.Raise(kInvalid);
-  if (!IsNaN(cb)) return Quieted(a);
-  if (!IsNaN(ca)) return Quieted(b);
-  if (ca != cb) return ca == Class::kQuietNaN ? a : b;
-  const std::uint64_t sa = a.significand & ~detail::kQuietBit;
-  const std::uint64_t sb = b.significand & ~detail::kQuietBit;
-  if (sa != sb) return Quieted(sa > sb ? a : b);
-  // Equal significands: the positive one.
-  return Quieted(a.negative() ? b : a);
-}
-
-constexpr Bits Invalid(Flags& flags) {
-  flags.Raise(kInvalid);
-  return kDefaultNaN;
-}
-
-// --- Rounding ----------------------------------------------------------------
-
-// Whether a value with the given kept bits and the discarded part (as a
-// fraction of one unit of the last kept place, `half` being one half) is
-// rounded up in magnitude.
-constexpr bool RoundsUp(bool negative, bool lastBitSet, U128 rest, U128 half,
-                        Rounding rounding) {
-  if (rest == 0) return false;
-  switch (rounding) {
-    case Rounding::kNearest: return rest > half || (rest == half && lastBitSet);
-    case Rounding::kDown: return negative;
-    case Rounding::kUp: return !negative;
-    case Rounding::kTowardZero: return false;
-  }
-  return false;
-}
-
-// The value significand * 2^(exponent - 127) rounded to the 80-bit format:
-// the one rounding step every operation ends with. The significand need
-// not be normalised; a sticky bit may be ORed into its lowest bit.
-constexpr Bits RoundPack(bool negative, int exponent, U128 significand,
-                         Rounding rounding, Flags& flags) {
-  if (significand == 0) return Zero(negative);
-  const int hi =
-      std::countl_zero(static_cast<std::uint64_t>(significand >> 64));
-  const int lead =
-      hi < 64 ? hi
-              : 64 + std::countl_zero(static_cast<std::uint64_t>(significand));
-  significand <<= lead;
-  int biased = exponent - lead + detail::kExponentBias;
-  bool tiny = false;
-  if (biased < 1) {
-    // A denormal: the significand moves right to the smallest exponent.
-    tiny = true;
-    const int shift = 1 - biased;
-    const bool lost =
-        shift >= 128 ? true : (significand & ((U128{1} << shift) - 1)) != 0;
-    significand = shift >= 128 ? 0 : significand >> shift;
-    significand |= lost ? 1 : 0;
-    biased = 0;
-  }
-  std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
-  const U128 rest = significand & ~std::uint64_t{0};
-  if (rest != 0) flags.Raise(kInexact);
-  if (RoundsUp(negative, kept & 1, rest, U128{1} << 63, rounding)) {
-    ++kept;
-    if (kept == 0) {  // carried out of the significand
-      kept = detail::kIntegerBit;
-      ++biased;
-    }
-  }
-  if (biased == 0 && (kept & detail::kIntegerBit)) biased = 1;
-  if (tiny && rest != 0) flags.Raise(kUnderflow);
-  if (biased >= detail::kExponentMask) {
-    flags.Raise(kOverflow | kInexact);
-    const bool toInfinity = rounding == Rounding::kNearest ||
-                            (rounding == Rounding::kUp && !negative) ||
-                            (rounding == Rounding::kDown && negative);
-    return toInfinity ? Infinity(negative) : Largest(negative);
-  }
-  return Pack(negative, biased, kept);
-}
-
 // --- Arithmetic --------------------------------------------------------------
-
-// A finite value in its canonical encoding.
-constexpr Bits Repacked(Bits x, Rounding rounding, Flags& flags) {
-  const Unpacked u = Unpack(x);
-  return RoundPack(u.negative, u.exponent + 64, u.significand, rounding, flags);
-}
 
 // Two finite values added, |a| having the larger or equal exponent.
 constexpr Bits AddFinite(Unpacked a, Unpacked b, Rounding rounding,
                          Flags& flags) {
   const int distance = a.exponent - b.exponent;
   const U128 wa = U128{a.significand} << 64;
-  U128 wb = U128{b.significand} << 64;
-  if (distance >= 128) {
-    wb = 1;  // only its stickiness is left
-  } else if (distance > 0) {
-    const bool lost = (wb & ((U128{1} << distance) - 1)) != 0;
-    wb = (wb >> distance) | (lost ? 1 : 0);
-  }
+  const U128 wb = ShiftRightSticky(U128{b.significand} << 64, distance);
   if (a.negative == b.negative) {
     // The sum may carry into bit 128: halve first, keeping the lost bit.
     const U128 sum = (wa >> 1) + (wb >> 1) + (wa & wb & 1);
@@ -436,13 +219,11 @@ constexpr Order Compare(Bits a, Bits b, Flags& flags) {
 // --- Conversions -------------------------------------------------------------
 
 constexpr Bits FromDouble(double d, Flags& flags) {
-  // The compilers' own bit cast: not every standard library in use (the
-  // WebAssembly one) has std::bit_cast yet.
-  const std::uint64_t raw = __builtin_bit_cast(std::uint64_t, d);
-  const bool negative = (raw >> 63) != 0;
-  const int exponent = static_cast<int>((raw >> 52) & 0x7FF);
-  const std::uint64_t fraction = raw & ((std::uint64_t{1} << 52) - 1);
-  if (exponent == 0x7FF) {
+  const std::uint64_t raw = DoubleBits(d);
+  const bool negative = (raw & kDoubleSign) != 0;
+  const int exponent = static_cast<int>((raw & ~kDoubleSign) >> 52);
+  const std::uint64_t fraction = raw & kDoubleFraction;
+  if (exponent == kDoubleFormat.reservedExponent) {
     if (fraction == 0) return Infinity(negative);
     const Bits nan = Pack(negative, detail::kExponentMask,
                           detail::kIntegerBit | (fraction << 11));
@@ -458,7 +239,7 @@ constexpr Bits FromDouble(double d, Flags& flags) {
     return RoundPack(negative, -1022 - 52 + 127, fraction, Rounding::kNearest,
                      flags);
   }
-  return Pack(negative, exponent - 1023 + detail::kExponentBias,
+  return Pack(negative, exponent - kDoubleFormat.bias + detail::kExponentBias,
               detail::kIntegerBit | (fraction << 11));
 }
 
@@ -478,57 +259,22 @@ constexpr Bits FromUint64(std::uint64_t n) {
 // The value rounded to a 64-bit double.
 constexpr double ToDouble(Bits x, Flags& flags,
                           Rounding rounding = Rounding::kNearest) {
-  const Class c = ClassOf(x);
-  const std::uint64_t sign = x.negative() ? std::uint64_t{1} << 63 : 0;
-  auto make = [](std::uint64_t raw) { return __builtin_bit_cast(double, raw); };
-  constexpr std::uint64_t kInf = std::uint64_t{0x7FF} << 52;
-  switch (c) {
-    case Class::kZero: return make(sign);
-    case Class::kInfinity: return make(sign | kInf);
+  const std::uint64_t sign = x.negative() ? kDoubleSign : 0;
+  switch (ClassOf(x)) {
+    case Class::kZero: return DoubleOfBits(sign);
+    case Class::kInfinity: return DoubleOfBits(sign | kDoubleInfinity);
     case Class::kUnsupported:
       flags.Raise(kInvalid);
-      return make(0xFFF8000000000000);
+      return DoubleOfBits(0xFFF8000000000000);
     case Class::kSignalingNaN: flags.Raise(kInvalid); [[fallthrough]];
     case Class::kQuietNaN:
-      return make(sign | kInf | (std::uint64_t{1} << 51) |
-                  ((x.significand << 1) >> 12));
+      return DoubleOfBits(sign | kDoubleInfinity | (std::uint64_t{1} << 51) |
+                          ((x.significand << 1) >> 12));
     case Class::kFinite: break;
   }
   const Unpacked u = Unpack(x);
-  int biased = u.exponent + 1023;
-  // 53 bits are kept of the 64; fewer for a denormal result.
-  int drop = 11;
-  if (biased < 1) {
-    drop += 1 - biased;
-    biased = 0;
-  }
-  std::uint64_t kept = drop >= 64 ? 0 : u.significand >> drop;
-  const U128 rest = drop >= 128 ? 1
-                    : drop >= 64
-                        ? U128{u.significand} << (128 - drop) >> (128 - drop)
-                        : u.significand & ((std::uint64_t{1} << drop) - 1);
-  const U128 half = drop >= 128 ? 2 : U128{1} << (drop - 1);
-  if (rest != 0) {
-    flags.Raise(kInexact);
-    if (biased == 0) flags.Raise(kUnderflow);
-  }
-  if (RoundsUp(u.negative, kept & 1, rest, half, rounding)) ++kept;
-  // A carry past 53 bits (or into the normal range) moves the exponent up.
-  if (kept >> 53) {
-    kept >>= 1;
-    ++biased;
-  } else if (biased == 0 && (kept >> 52)) {
-    biased = 1;
-  }
-  if (biased >= 0x7FF) {
-    flags.Raise(kOverflow | kInexact);
-    const bool toInfinity = rounding == Rounding::kNearest ||
-                            (rounding == Rounding::kUp && !u.negative) ||
-                            (rounding == Rounding::kDown && u.negative);
-    return make(sign | (toInfinity ? kInf : kInf - 1));
-  }
-  return make(sign | (static_cast<std::uint64_t>(biased) << 52) |
-              (kept & ((std::uint64_t{1} << 52) - 1)));
+  return RoundPackDouble(u.negative, u.exponent + 64, u.significand, rounding,
+                         flags);
 }
 
 // The value rounded to a whole number, still in the 80-bit format.

@@ -3,7 +3,9 @@
 #if defined(__x86_64__)
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <iterator>
 
 namespace rt::soft::check {
 namespace {
@@ -26,19 +28,49 @@ std::uint8_t UnitFlags() {
   return static_cast<std::uint8_t>(status & kCompared);
 }
 
+// The control word's rounding field, which numbers the roundings in the
+// order Rounding lists them.
+constexpr std::uint16_t RoundingField(Rounding rounding) {
+  return static_cast<std::uint16_t>(static_cast<unsigned>(rounding) << 10);
+}
+static_assert(RoundingField(Rounding::kDown) == detail::kRoundDown &&
+              RoundingField(Rounding::kTowardZero) == detail::kRoundTowardZero);
+
 Outcome Value(long double x, std::uint8_t flags) {
   return {BitsOfLongDouble(x), flags};
 }
-Outcome Word(std::uint64_t word, std::uint8_t flags) {
-  return {{word, 0}, flags};
-}
+// A result other than an 80-bit value.
+Bits Word(std::uint64_t word) { return {word, 0}; }
 
-#define RT_X87_BINARY(instruction)                                         \
-  [](long double x, long double y) {                                       \
-    long double r;                                                         \
-    asm volatile(instruction " %%st(1), %%st" : "=t"(r) : "0"(x), "u"(y)); \
-    return r;                                                              \
+// The first operand's significand as the double or the integer a
+// conversion takes.
+std::int64_t Int64Of(Bits a) {
+  return static_cast<std::int64_t>(a.significand);
+}
+double DoubleOf(Bits a) { return std::bit_cast<double>(a.significand); }
+
+// The instruction text stays a bare string literal, as asm needs it.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+
+// An instruction on st(0), the first operand, and st(1), the second.
+#define RT_X87_BINARY(instruction)                              \
+  [](Bits a, Bits b) {                                          \
+    long double r;                                              \
+    asm volatile(instruction                                    \
+                 : "=t"(r)                                      \
+                 : "0"(LongDoubleOf(a)), "u"(LongDoubleOf(b))); \
+    return BitsOfLongDouble(r);                                 \
   }
+
+// An instruction on st(0), the first operand.
+#define RT_X87_UNARY(instruction)        \
+  [](Bits a, Bits) {                     \
+    long double r = LongDoubleOf(a);     \
+    asm volatile(instruction : "+t"(r)); \
+    return BitsOfLongDouble(r);          \
+  }
+
+// NOLINTEND(bugprone-macro-parentheses)
 
 long double X87Round(long double x, std::uint16_t rounding) {
   ResetUnit(rounding);
@@ -46,207 +78,83 @@ long double X87Round(long double x, std::uint16_t rounding) {
   return x;
 }
 
-std::int64_t X87ToInt64(long double x, std::uint16_t rounding) {
-  ResetUnit(rounding);
+template <Rounding kRounding>
+Bits X87RoundToInteger(Bits a, Bits) {
+  return BitsOfLongDouble(X87Round(LongDoubleOf(a), RoundingField(kRounding)));
+}
+
+template <Rounding kRounding>
+Bits X87ToInt64(Bits a, Bits) {
+  ResetUnit(RoundingField(kRounding));
   std::int64_t n;
-  asm volatile("fld %%st(0)\n\tfistpll %0" : "=m"(n) : "t"(x));
-  return n;
+  asm volatile("fld %%st(0)\n\tfistpll %0" : "=m"(n) : "t"(LongDoubleOf(a)));
+  return Word(static_cast<std::uint64_t>(n));
 }
 
-std::int32_t X87ToInt32(long double x) {
+Bits X87ToInt32(Bits a, Bits) {
   std::int32_t n;
-  asm volatile("fistl %0" : "=m"(n) : "t"(x));
-  return n;
+  asm volatile("fistl %0" : "=m"(n) : "t"(LongDoubleOf(a)));
+  return Word(static_cast<std::uint32_t>(n));
 }
 
-// 0 less, 1 equal, 2 greater, 3 unordered.
-std::uint64_t X87Compare(long double x, long double y) {
+Bits X87ToDouble(Bits a, Bits) {
+  double d;
+  asm volatile("fstl %0" : "=m"(d) : "t"(LongDoubleOf(a)));
+  return Word(std::bit_cast<std::uint64_t>(d));
+}
+
+Bits X87FromDouble(Bits a, Bits) {
+  const double d = DoubleOf(a);
+  long double r;
+  asm volatile("fldl %1" : "=t"(r) : "m"(d));
+  return BitsOfLongDouble(r);
+}
+
+Bits X87FromInt64(Bits a, Bits) {
+  const std::int64_t n = Int64Of(a);
+  long double r;
+  asm volatile("fildll %1" : "=t"(r) : "m"(n));
+  return BitsOfLongDouble(r);
+}
+
+// The order as a number: 0 less, 1 equal, 2 greater, 3 unordered.
+Bits X87Compare(Bits a, Bits b) {
   bool zero, parity, carry;
   asm volatile("fucomi %%st(1), %%st"
                : "=@ccz"(zero), "=@ccp"(parity), "=@ccc"(carry)
-               : "t"(x), "u"(y));
-  if (parity) return 3;
-  if (zero) return 1;
-  return carry ? 0 : 2;
+               : "t"(LongDoubleOf(a)), "u"(LongDoubleOf(b)));
+  if (parity) return Word(3);
+  if (zero) return Word(1);
+  return Word(carry ? 0 : 2);
 }
 
-std::uint64_t OrderCode(Order order) {
-  switch (order) {
-    case Order::kLess: return 0;
-    case Order::kEqual: return 1;
-    case Order::kGreater: return 2;
-    case Order::kUnordered: return 3;
+// --- The software side -------------------------------------------------------
+
+template <Rounding kRounding>
+Bits SoftRoundToInteger(Bits a, Bits, Flags& f) {
+  return RoundToInteger(a, f, kRounding);
+}
+
+template <Rounding kRounding>
+Bits SoftToInt64(Bits a, Bits, Flags& f) {
+  return Word(static_cast<std::uint64_t>(ToInteger(a, 64, f, kRounding)));
+}
+
+Bits SoftToInt32(Bits a, Bits, Flags& f) {
+  const auto n =
+      static_cast<std::int32_t>(ToInteger(a, 32, f, Rounding::kNearest));
+  return Word(static_cast<std::uint32_t>(n));
+}
+
+Bits SoftCompare(Bits a, Bits b, Flags& f) {
+  switch (Compare(a, b, f)) {
+    case Order::kLess: return Word(0);
+    case Order::kEqual: return Word(1);
+    case Order::kGreater: return Word(2);
+    case Order::kUnordered: return Word(3);
   }
-  return 3;
+  return Word(3);
 }
-
-std::int64_t Int64Of(Bits a) {
-  return static_cast<std::int64_t>(a.significand);
-}
-double DoubleOf(Bits a) { return std::bit_cast<double>(a.significand); }
-
-}  // namespace
-
-const char* NameOf(Op op) {
-  static const char* const names[] = {"add",
-                                      "subtract",
-                                      "multiply",
-                                      "divide",
-                                      "sqrt",
-                                      "to double",
-                                      "from double",
-                                      "from int64",
-                                      "to int64 nearest",
-                                      "to int64 toward zero",
-                                      "to int64 down",
-                                      "to int32 nearest",
-                                      "round nearest",
-                                      "round toward zero",
-                                      "round down",
-                                      "round up",
-                                      "scale",
-                                      "compare",
-                                      "negate",
-                                      "abs"};
-  return names[static_cast<int>(op)];
-}
-
-Outcome Hardware(Op op, Bits a, Bits b) {
-  ResetUnit();
-  const long double x = LongDoubleOf(a), y = LongDoubleOf(b);
-  switch (op) {
-    case Op::kAdd: {
-      const long double r = RT_X87_BINARY("fadd")(x, y);
-      return Value(r, UnitFlags());
-    }
-    case Op::kSubtract: {
-      const long double r = RT_X87_BINARY("fsub")(x, y);
-      return Value(r, UnitFlags());
-    }
-    case Op::kMultiply: {
-      const long double r = RT_X87_BINARY("fmul")(x, y);
-      return Value(r, UnitFlags());
-    }
-    case Op::kDivide: {
-      const long double r = RT_X87_BINARY("fdiv")(x, y);
-      return Value(r, UnitFlags());
-    }
-    case Op::kScale: {
-      long double r;
-      asm volatile("fscale" : "=t"(r) : "0"(x), "u"(y));
-      return Value(r, UnitFlags());
-    }
-    case Op::kSqrt: {
-      long double r = x;
-      asm volatile("fsqrt" : "+t"(r));
-      return Value(r, UnitFlags());
-    }
-    case Op::kToDouble: {
-      double d;
-      asm volatile("fstl %0" : "=m"(d) : "t"(x));
-      return Word(std::bit_cast<std::uint64_t>(d), UnitFlags());
-    }
-    case Op::kFromDouble: {
-      const double d = DoubleOf(a);
-      long double r;
-      asm volatile("fldl %1" : "=t"(r) : "m"(d));
-      return Value(r, UnitFlags());
-    }
-    case Op::kFromInt64: {
-      const std::int64_t n = Int64Of(a);
-      long double r;
-      asm volatile("fildll %1" : "=t"(r) : "m"(n));
-      return Value(r, UnitFlags());
-    }
-    case Op::kToInt64Nearest:
-    case Op::kToInt64TowardZero:
-    case Op::kToInt64Down: {
-      const std::uint16_t rounding =
-          op == Op::kToInt64Nearest      ? detail::kRoundNearest
-          : op == Op::kToInt64TowardZero ? detail::kRoundTowardZero
-                                         : detail::kRoundDown;
-      const std::int64_t n = X87ToInt64(x, rounding);
-      return Word(static_cast<std::uint64_t>(n), UnitFlags());
-    }
-    case Op::kToInt32Nearest: {
-      const std::int32_t n = X87ToInt32(x);
-      return Word(static_cast<std::uint32_t>(n), UnitFlags());
-    }
-    case Op::kRoundNearest:
-    case Op::kRoundTowardZero:
-    case Op::kRoundDown:
-    case Op::kRoundUp: {
-      const std::uint16_t rounding =
-          op == Op::kRoundNearest      ? detail::kRoundNearest
-          : op == Op::kRoundTowardZero ? detail::kRoundTowardZero
-          : op == Op::kRoundDown       ? detail::kRoundDown
-                                       : std::uint16_t{0x0800};
-      const long double r = X87Round(x, rounding);
-      return Value(r, UnitFlags());
-    }
-    case Op::kCompare: {
-      const std::uint64_t order = X87Compare(x, y);
-      return Word(order, UnitFlags());
-    }
-    case Op::kNegate: {
-      long double r = x;
-      asm volatile("fchs" : "+t"(r));
-      return Value(r, UnitFlags());
-    }
-    case Op::kAbs: {
-      long double r = x;
-      asm volatile("fabs" : "+t"(r));
-      return Value(r, UnitFlags());
-    }
-    case Op::kCount: break;
-  }
-  return {};
-}
-
-Outcome Software(Op op, Bits a, Bits b) {
-  Flags f;
-  auto value = [&](Bits r) {
-    return Outcome{r, static_cast<std::uint8_t>(f.raised & kCompared)};
-  };
-  auto word = [&](std::uint64_t w) { return value(Bits{w, 0}); };
-  switch (op) {
-    case Op::kAdd: return value(Add(a, b, f));
-    case Op::kSubtract: return value(Subtract(a, b, f));
-    case Op::kMultiply: return value(Multiply(a, b, f));
-    case Op::kDivide: return value(Divide(a, b, f));
-    case Op::kScale: return value(Scale(a, b, f));
-    case Op::kSqrt: return value(Sqrt(a, f));
-    case Op::kToDouble:
-      return word(std::bit_cast<std::uint64_t>(ToDouble(a, f)));
-    case Op::kFromDouble: return value(FromDouble(DoubleOf(a), f));
-    case Op::kFromInt64: return value(FromInt64(Int64Of(a)));
-    case Op::kToInt64Nearest:
-      return word(
-          static_cast<std::uint64_t>(ToInteger(a, 64, f, Rounding::kNearest)));
-    case Op::kToInt64TowardZero:
-      return word(static_cast<std::uint64_t>(
-          ToInteger(a, 64, f, Rounding::kTowardZero)));
-    case Op::kToInt64Down:
-      return word(
-          static_cast<std::uint64_t>(ToInteger(a, 64, f, Rounding::kDown)));
-    case Op::kToInt32Nearest:
-      return word(static_cast<std::uint32_t>(
-          static_cast<std::int32_t>(ToInteger(a, 32, f, Rounding::kNearest))));
-    case Op::kRoundNearest:
-      return value(RoundToInteger(a, f, Rounding::kNearest));
-    case Op::kRoundTowardZero:
-      return value(RoundToInteger(a, f, Rounding::kTowardZero));
-    case Op::kRoundDown: return value(RoundToInteger(a, f, Rounding::kDown));
-    case Op::kRoundUp: return value(RoundToInteger(a, f, Rounding::kUp));
-    case Op::kCompare: return word(OrderCode(Compare(a, b, f)));
-    case Op::kNegate: return value(Negate(a));
-    case Op::kAbs: return value(Abs(a));
-    case Op::kCount: break;
-  }
-  return {};
-}
-
-namespace {
 
 std::string Hex(Bits b) {
   char text[40];
@@ -256,17 +164,6 @@ std::string Hex(Bits b) {
 }
 
 }  // namespace
-
-std::string Disagreement(Op op, Bits a, Bits b) {
-  const Outcome hw = Hardware(op, a, b);
-  const Outcome sw = Software(op, a, b);
-  if (hw == sw) return "";
-  char flags[40];
-  std::snprintf(flags, sizeof flags, " flags x87 %02X soft %02X", hw.flags,
-                sw.flags);
-  return std::string(NameOf(op)) + " " + Hex(a) + " " + Hex(b) + ": x87 " +
-         Hex(hw.value) + " soft " + Hex(sw.value) + flags;
-}
 
 std::vector<Bits> OperandFamilies() {
   const std::uint16_t exponents[] = {
@@ -329,21 +226,109 @@ Bits RandomPartner(std::mt19937_64& rng, Bits a) {
   return b;
 }
 
+namespace {
+
+// A scale factor: mostly a whole number of a sensible size, otherwise any
+// partner.
+Bits RandomScaleFactor(std::mt19937_64& rng, Bits a) {
+  const Bits any = RandomPartner(rng, a);
+  const Bits n = FromInt64(static_cast<std::int64_t>(rng() % 40000) - 20000);
+  return rng() % 4 != 0 ? n : any;
+}
+
+constexpr Operation kOperations[] = {
+    {"add", RT_X87_BINARY("fadd %%st(1), %%st"),
+     [](Bits a, Bits b, Flags& f) { return Add(a, b, f); }, RandomPartner},
+    {"subtract", RT_X87_BINARY("fsub %%st(1), %%st"),
+     [](Bits a, Bits b, Flags& f) { return Subtract(a, b, f); }, RandomPartner},
+    {"multiply", RT_X87_BINARY("fmul %%st(1), %%st"),
+     [](Bits a, Bits b, Flags& f) { return Multiply(a, b, f); }, RandomPartner},
+    {"divide", RT_X87_BINARY("fdiv %%st(1), %%st"),
+     [](Bits a, Bits b, Flags& f) { return Divide(a, b, f); }, RandomPartner},
+    {"sqrt", RT_X87_UNARY("fsqrt"),
+     [](Bits a, Bits, Flags& f) { return Sqrt(a, f); }, nullptr},
+    {"to double", X87ToDouble,
+     [](Bits a, Bits, Flags& f) {
+       return Word(std::bit_cast<std::uint64_t>(ToDouble(a, f)));
+     },
+     nullptr},
+    // The first operand's significand as a double, and as an integer.
+    {"from double", X87FromDouble,
+     [](Bits a, Bits, Flags& f) { return FromDouble(DoubleOf(a), f); },
+     nullptr},
+    {"from int64", X87FromInt64,
+     [](Bits a, Bits, Flags&) { return FromInt64(Int64Of(a)); }, nullptr},
+    {"to int64 nearest", X87ToInt64<Rounding::kNearest>,
+     SoftToInt64<Rounding::kNearest>, nullptr},
+    {"to int64 toward zero", X87ToInt64<Rounding::kTowardZero>,
+     SoftToInt64<Rounding::kTowardZero>, nullptr},
+    {"to int64 down", X87ToInt64<Rounding::kDown>, SoftToInt64<Rounding::kDown>,
+     nullptr},
+    {"to int32 nearest", X87ToInt32, SoftToInt32, nullptr},
+    {"round nearest", X87RoundToInteger<Rounding::kNearest>,
+     SoftRoundToInteger<Rounding::kNearest>, nullptr},
+    {"round toward zero", X87RoundToInteger<Rounding::kTowardZero>,
+     SoftRoundToInteger<Rounding::kTowardZero>, nullptr},
+    {"round down", X87RoundToInteger<Rounding::kDown>,
+     SoftRoundToInteger<Rounding::kDown>, nullptr},
+    {"round up", X87RoundToInteger<Rounding::kUp>,
+     SoftRoundToInteger<Rounding::kUp>, nullptr},
+    {"scale", RT_X87_BINARY("fscale"),
+     [](Bits a, Bits b, Flags& f) { return Scale(a, b, f); },
+     RandomScaleFactor},
+    {"compare", X87Compare, SoftCompare, RandomPartner},
+    {"negate", RT_X87_UNARY("fchs"),
+     [](Bits a, Bits, Flags&) { return Negate(a); }, nullptr},
+    {"abs", RT_X87_UNARY("fabs"), [](Bits a, Bits, Flags&) { return Abs(a); },
+     nullptr},
+};
+
+#undef RT_X87_BINARY
+#undef RT_X87_UNARY
+
+// The operation on the x87 unit from a clear state, and the conditions it
+// raised.
+Outcome OnHardware(const Operation& op, Bits a, Bits b) {
+  ResetUnit();
+  const Bits value = op.hardware(a, b);
+  return {value, UnitFlags()};
+}
+
+Outcome OnSoftware(const Operation& op, Bits a, Bits b) {
+  Flags f;
+  const Bits value = op.software(a, b, f);
+  return {value, static_cast<std::uint8_t>(f.raised & kCompared)};
+}
+
+}  // namespace
+
+std::span<const Operation> Operations() { return kOperations; }
+
+const Operation* FindOperation(std::string_view name) {
+  for (const Operation& op : kOperations)
+    if (name == op.name) return &op;
+  return nullptr;
+}
+
+std::string Disagreement(const Operation& op, Bits a, Bits b) {
+  const Outcome hw = OnHardware(op, a, b);
+  const Outcome sw = OnSoftware(op, a, b);
+  if (hw == sw) return "";
+  char flags[40];
+  std::snprintf(flags, sizeof flags, " flags x87 %02X soft %02X", hw.flags,
+                sw.flags);
+  return std::string(op.name) + " " + Hex(a) + " " + Hex(b) + ": x87 " +
+         Hex(hw.value) + " soft " + Hex(sw.value) + flags;
+}
+
 std::uint64_t RunRandom(std::uint64_t seed, std::uint64_t count,
                         std::string& report) {
   std::mt19937_64 rng(seed);
   std::uint64_t failures = 0;
-  constexpr int kOps = static_cast<int>(Op::kCount);
   for (std::uint64_t i = 0; i < count; ++i) {
-    const Op op = static_cast<Op>(i % kOps);
+    const Operation& op = kOperations[i % std::size(kOperations)];
     const Bits a = RandomOperand(rng);
-    Bits b = RandomPartner(rng, a);
-    if (op == Op::kScale) {
-      // Scale factors mostly of a sensible size.
-      const Bits n =
-          FromInt64(static_cast<std::int64_t>(rng() % 40000) - 20000);
-      if (rng() % 4 != 0) b = n;
-    }
+    const Bits b = op.partner != nullptr ? op.partner(rng, a) : a;
     const std::string difference = Disagreement(op, a, b);
     if (!difference.empty()) {
       if (++failures <= 10) report += difference + "\n";

@@ -9,38 +9,14 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/real/soft80.h"
 
 namespace rt::soft::check {
-
-enum class Op {
-  kAdd,
-  kSubtract,
-  kMultiply,
-  kDivide,
-  kSqrt,
-  kToDouble,
-  kFromDouble,  // the low 64 bits of the first operand as a double
-  kFromInt64,   // the significand of the first operand as an integer
-  kToInt64Nearest,
-  kToInt64TowardZero,
-  kToInt64Down,
-  kToInt32Nearest,
-  kRoundNearest,
-  kRoundTowardZero,
-  kRoundDown,
-  kRoundUp,
-  kScale,
-  kCompare,
-  kNegate,
-  kAbs,
-  kCount,
-};
-
-const char* NameOf(Op op);
 
 // The conditions compared.
 inline constexpr std::uint8_t kCompared =
@@ -53,11 +29,25 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome Hardware(Op op, Bits a, Bits b);
-Outcome Software(Op op, Bits a, Bits b);
+// One operation, as each unit performs it on the operands a and b. A result
+// other than an 80-bit value (a double, an integer, an order) is held in the
+// significand; the conditions the x87 unit raises are read around its call.
+struct Operation {
+  const char* name;
+  Bits (*hardware)(Bits a, Bits b);
+  Bits (*software)(Bits a, Bits b, Flags& flags);
+  // How random runs draw b for a given a; null for an operation of one
+  // operand, which ignores b.
+  Bits (*partner)(std::mt19937_64& rng, Bits a);
+};
+
+// Every operation compared.
+std::span<const Operation> Operations();
+// The operation of that name; null for none.
+const Operation* FindOperation(std::string_view name);
 
 // "" when both units agree, otherwise a description of the difference.
-std::string Disagreement(Op op, Bits a, Bits b);
+std::string Disagreement(const Operation& op, Bits a, Bits b);
 
 // Operand families: each sign with exponents at the edges of the range and
 // of the double range, at powers of two and integer limits, and

@@ -6,10 +6,10 @@
 // halfway between two 64-bit values. The steps here follow it where it is
 // known how (log2 x is rounded to the unit's inner precision before the
 // multiplication by y) and round correctly otherwise.
-#include <bit>
 #include <utility>
 
 #include "runtime/real/soft80.h"
+#include "runtime/real/soft80_internals.h"
 
 namespace rt::soft {
 namespace {
@@ -22,12 +22,6 @@ struct Wide {
   int exponent = 0;
   U128 significand = 0;
 };
-
-int LeadingZeros(U128 x) {
-  const auto hi = static_cast<std::uint64_t>(x >> 64);
-  return hi != 0 ? std::countl_zero(hi)
-                 : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
-}
 
 Wide Normalised(Wide w) {
   if (w.significand == 0) return {};

@@ -26,33 +26,71 @@ TEST(Soft80, KnownResults) {
   EXPECT_EQ(f.raised & kTrapped, 0);
 }
 
+// Each operation raises the one trapped condition its case calls for.
 TEST(Soft80, TrappedConditions) {
   const struct {
     const char* what;
     Bits (*compute)(Flags&);
-    std::uint16_t error;
+    std::uint8_t trapped;
   } cases[] = {
       {"0/0", [](Flags& f) { return Divide(Zero(false), Zero(false), f); },
-       207},
-      {"1/0", [](Flags& f) { return Divide(kOne, Zero(true), f); }, 200},
+       kInvalid},
+      {"1/0", [](Flags& f) { return Divide(kOne, Zero(true), f); },
+       kDivideByZero},
       {"max*2", [](Flags& f) { return Multiply(Largest(false), kTwo, f); },
-       205},
-      {"sqrt -1", [](Flags& f) { return Sqrt(Negate(kOne), f); }, 207},
+       kOverflow},
+      {"sqrt -1", [](Flags& f) { return Sqrt(Negate(kOne), f); }, kInvalid},
       {"inf-inf",
        [](Flags& f) { return Subtract(Infinity(false), Infinity(false), f); },
-       207},
-      {"ln 0", [](Flags& f) { return YLog2X(kLn2, Zero(false), f); }, 200},
-      {"ln -1", [](Flags& f) { return YLog2X(kLn2, Negate(kOne), f); }, 207},
+       kInvalid},
+      {"ln 0", [](Flags& f) { return YLog2X(kLn2, Zero(false), f); },
+       kDivideByZero},
+      {"ln -1", [](Flags& f) { return YLog2X(kLn2, Negate(kOne), f); },
+       kInvalid},
       {"unnormal",
        [](Flags& f) {
          return Add(Bits{1, 0x4000}, kOne, f);
        },
-       207},
+       kInvalid},
   };
   for (const auto& c : cases) {
     Flags f;
     c.compute(f);
-    EXPECT_EQ(ErrorCodeOf(f), c.error) << c.what;
+    EXPECT_EQ(f.raised & kTrapped, c.trapped) << c.what;
+  }
+}
+
+// An overflow gives an infinity when rounding to nearest or away from zero,
+// otherwise the largest finite value of its sign, in either format.
+TEST(Soft80, OverflowByRoundingAndSign) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    Rounding rounding;
+    bool negative;
+    bool infinite;
+  } cases[] = {
+      {Rounding::kNearest, false, true},
+      {Rounding::kNearest, true, true},
+      {Rounding::kUp, false, true},
+      {Rounding::kUp, true, false},
+      {Rounding::kDown, false, false},
+      {Rounding::kDown, true, true},
+      {Rounding::kTowardZero, false, false},
+      {Rounding::kTowardZero, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.rounding) << " "
+                                    << (c.negative ? "-" : "+"));
+    const Bits huge = Largest(c.negative);
+    Flags f;
+    EXPECT_EQ(Multiply(huge, kTwo, f, c.rounding),
+              c.infinite ? Infinity(c.negative) : Largest(c.negative));
+    EXPECT_EQ(f.raised, kOverflow | kInexact);
+    Flags g;
+    const double d = ToDouble(huge, g, c.rounding);
+    EXPECT_EQ(d, (c.infinite ? kInf : kMax) * (c.negative ? -1 : 1));
+    EXPECT_EQ(g.raised, kOverflow | kInexact);
   }
 }
 
@@ -69,7 +107,7 @@ TEST(Soft80, ConstantEvaluation) {
 #if defined(__x86_64__)
 
 using check::Disagreement;
-using check::Op;
+using check::Operation;
 
 std::string FirstDisagreements(const std::vector<std::string>& all) {
   std::string text;
@@ -81,20 +119,17 @@ std::string FirstDisagreements(const std::vector<std::string>& all) {
 TEST(Soft80Differential, OperandFamilies) {
   const std::vector<Bits> operands = check::OperandFamilies();
   std::vector<std::string> failures;
-  auto run = [&](Op op, Bits a, Bits b) {
+  auto run = [&](const Operation& op, Bits a, Bits b) {
     std::string d = Disagreement(op, a, b);
     if (!d.empty()) failures.push_back(std::move(d));
   };
-  for (Bits a : operands) {
-    for (Op op : {Op::kSqrt, Op::kToDouble, Op::kToInt64Nearest,
-                  Op::kToInt64TowardZero, Op::kToInt64Down, Op::kToInt32Nearest,
-                  Op::kRoundNearest, Op::kRoundTowardZero, Op::kRoundDown,
-                  Op::kRoundUp, Op::kNegate, Op::kAbs})
-      run(op, a, a);
-    for (Bits b : operands) {
-      for (Op op : {Op::kAdd, Op::kSubtract, Op::kMultiply, Op::kDivide,
-                    Op::kScale, Op::kCompare})
-        run(op, a, b);
+  for (const Operation& op : check::Operations()) {
+    for (Bits a : operands) {
+      if (op.partner == nullptr) {
+        run(op, a, a);
+        continue;
+      }
+      for (Bits b : operands) run(op, a, b);
     }
   }
   EXPECT_TRUE(failures.empty())
@@ -130,13 +165,17 @@ TEST(Soft80Differential, ConversionsFromDoublesAndIntegers) {
                                    std::numeric_limits<std::int64_t>::max(),
                                    std::numeric_limits<std::int64_t>::min(),
                                    (std::int64_t{1} << 53) + 1};
+  const Operation* fromDouble = check::FindOperation("from double");
+  const Operation* fromInt64 = check::FindOperation("from int64");
+  ASSERT_NE(fromDouble, nullptr);
+  ASSERT_NE(fromInt64, nullptr);
   for (double d : doubles) {
     const Bits a{std::bit_cast<std::uint64_t>(d), 0};
-    EXPECT_EQ(Disagreement(Op::kFromDouble, a, a), "");
+    EXPECT_EQ(Disagreement(*fromDouble, a, a), "");
   }
   for (std::int64_t n : integers) {
     const Bits a{static_cast<std::uint64_t>(n), 0};
-    EXPECT_EQ(Disagreement(Op::kFromInt64, a, a), "");
+    EXPECT_EQ(Disagreement(*fromInt64, a, a), "");
   }
 }
 
