@@ -149,9 +149,13 @@ bool LockFile(int fd, const struct stat&) {
   return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+}  // namespace
+
 // Opens never wait for a peer and are not inherited by other programs.
-const posix::FileRules kFileRules{.openFlags = O_CLOEXEC | O_NONBLOCK,
-                                  .lock = LockFile};
+const posix::FileRules posix::kPlatformFileRules{
+    .openFlags = O_CLOEXEC | O_NONBLOCK, .lock = LockFile};
+
+namespace {
 
 // What the standard streams were when the program started, found once by
 // ReserveStandardHandles: the runtime asks for each several times.
@@ -322,20 +326,6 @@ IoResult Read(Handle handle, void* buffer, std::size_t size) {
 
 IoResult Write(Handle handle, const void* buffer, std::size_t size) {
   return posix::WriteAll(handle, buffer, size);
-}
-
-OpenResult Open(const char* name, Access access, Creation creation) {
-  return posix::Open(name, access, creation, kFileRules);
-}
-
-void Close(Handle handle) { posix::Close(handle, kFileRules); }
-
-SizeResult FileSize(Handle handle) {
-  return posix::FileSize(handle, kFileRules);
-}
-
-SizeResult FilePosition(Handle handle) {
-  return posix::FilePosition(handle, kFileRules);
 }
 
 void InstallFaultHandler(FaultHandler handler) {

@@ -136,11 +136,15 @@ void Unlock(int fd) {
     if (f.fd == fd) f = {};
 }
 
+}  // namespace
+
 // The module's file system keeps its own table of locks, and the host, not
 // a descriptor, holds the standard streams. Nothing here is inherited by
 // another program, and no file waits for a peer.
-const posix::FileRules kFileRules{
+const posix::FileRules posix::kPlatformFileRules{
     .lock = Lock, .unlock = Unlock, .hostStandardStreams = true};
+
+namespace {
 
 // The console's end of input stays the end for every later read.
 bool consoleEnded = false;
@@ -187,20 +191,6 @@ IoResult Write(Handle handle, const void* buffer, std::size_t size) {
   }
   if (handle == 0) return {0, OsError::kAccessDenied};
   return posix::WriteAll(handle, buffer, size);
-}
-
-OpenResult Open(const char* name, Access access, Creation creation) {
-  return posix::Open(name, access, creation, kFileRules);
-}
-
-void Close(Handle handle) { posix::Close(handle, kFileRules); }
-
-SizeResult FileSize(Handle handle) {
-  return posix::FileSize(handle, kFileRules);
-}
-
-SizeResult FilePosition(Handle handle) {
-  return posix::FilePosition(handle, kFileRules);
 }
 
 // The calls outside the entry function are counted once: this is called

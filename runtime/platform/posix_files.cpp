@@ -180,3 +180,21 @@ IoResult WriteAll(Handle handle, const void* buffer, std::size_t size) {
 }
 
 }  // namespace rt::detail::platform::posix
+
+namespace rt::detail::platform {
+
+OpenResult Open(const char* name, Access access, Creation creation) {
+  return posix::Open(name, access, creation, posix::kPlatformFileRules);
+}
+
+void Close(Handle handle) { posix::Close(handle, posix::kPlatformFileRules); }
+
+SizeResult FileSize(Handle handle) {
+  return posix::FileSize(handle, posix::kPlatformFileRules);
+}
+
+SizeResult FilePosition(Handle handle) {
+  return posix::FilePosition(handle, posix::kPlatformFileRules);
+}
+
+}  // namespace rt::detail::platform

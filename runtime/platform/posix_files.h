@@ -44,6 +44,11 @@ struct FileRules {
   bool hostStandardStreams = false;
 };
 
+// The rules of the platform this layer is built into, defined by its
+// platform file; platform::Open, Close, FileSize and FilePosition apply
+// them.
+extern const FileRules kPlatformFileRules;
+
 OpenResult Open(const char* name, Access access, Creation creation,
                 const FileRules& rules);
 // Closes a handle from Open; the standard handles are never closed.
