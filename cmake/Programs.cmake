@@ -116,11 +116,12 @@ endfunction()
 # it from a native build (KURZUS_HOST_TOOLS_DIR) and starts every program
 # through CMAKE_CROSSCOMPILING_EMULATOR. Where the emulator gives a program
 # no terminal of its own, KURZUS_NO_TTY_REASON skips the terminal runs and
-# says why; KURZUS_TRANSCRIPT_SKIPS names single cases a target cannot run.
+# says why; KURZUS_NOT_POSSIBLE names the conditions that hold for the
+# target, so that the cases marked as not possible under them are skipped.
 set(KURZUS_NO_TTY_REASON "" CACHE STRING
     "Why transcript cases are not run on a terminal; empty to run them")
-set(KURZUS_TRANSCRIPT_SKIPS "" CACHE STRING
-    "Transcript cases the target cannot run: NAME-PART=REASON;...")
+set(KURZUS_NOT_POSSIBLE "" CACHE STRING
+    "Conditions of the target under which some cases cannot run: windows")
 if(CMAKE_CROSSCOMPILING)
   set(KURZUS_HOST_TOOLS_DIR "" CACHE PATH
       "Directory of the transcript runner built for this machine")
@@ -147,8 +148,8 @@ endif()
 if(KURZUS_NO_TTY_REASON)
   list(APPEND transcript_target_options --no-tty ${KURZUS_NO_TTY_REASON})
 endif()
-foreach(skip ${KURZUS_TRANSCRIPT_SKIPS})
-  list(APPEND transcript_target_options --skip ${skip})
+foreach(condition ${KURZUS_NOT_POSSIBLE})
+  list(APPEND transcript_target_options --not-possible ${condition})
 endforeach()
 
 # add_transcripts(FILE...): each transcript file becomes one test that runs

@@ -204,6 +204,8 @@ class Parser {
       TextLine(case_->title_hu, key, value, line);
     } else if (key == "tied") {
       TextLine(case_->tied_reason, key, value, line);
+    } else if (key == "not-possible") {
+      NotPossibleLine(value, line);
     } else if (key == "limit") {
       if (has_limit_) Fail(line, "a second 'limit:' line");
       has_limit_ = true;
@@ -221,8 +223,26 @@ class Parser {
     } else {
       Fail(line,
            "unexpected line: a case has 'run:', 'via:', 'limit:', "
-           "'title-hu:' and 'tied:' lines, then '--- ' sections");
+           "'title-hu:', 'tied:' and 'not-possible:' lines, then '--- ' "
+           "sections");
     }
+  }
+
+  // "not-possible: CONDITION REASON".
+  void NotPossibleLine(std::string_view value, int line) {
+    const std::size_t blank = value.find_first_of(" \t");
+    const std::string_view condition = value.substr(0, blank);
+    if (std::ranges::find(kConditions, condition) == kConditions.end())
+      Fail(line, "'not-possible:' takes a condition ('superuser' or "
+                 "'windows') and a reason");
+    if (case_->NotPossibleUnder(condition))
+      Fail(line, "a second 'not-possible: " + std::string(condition) + "'");
+    const std::string_view reason =
+        blank == std::string_view::npos ? "" : Trim(value.substr(blank));
+    if (reason.empty())
+      Fail(line, "'not-possible: " + std::string(condition) +
+                     "' needs a reason after it");
+    case_->not_possible.push_back({std::string(condition), std::string(reason)});
   }
 
   // A "key: text" line whose text is stored in `field`.

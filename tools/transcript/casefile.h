@@ -13,6 +13,15 @@
 //                                a checker of such solutions leaves it out
 //                                (this runner still runs it); the course's
 //                                cases that set a heap limit are all tied
+//   not-possible: superuser the superuser may write a read-only file
+//                                marks a case that cannot mean what it says
+//                                under a condition, giving the condition and
+//                                the reason (any number of such lines); a
+//                                runner told that the condition holds skips
+//                                the case. Conditions: "superuser" (the
+//                                program runs as the superuser, whom file
+//                                permission bits do not bind) and "windows"
+//                                (a Windows program)
 //   run: cplxrec                 the program, found in the bin directory
 //   via: pipe tty                modes to run; both when left out
 //   limit: heap 1000000          at most this many bytes of data and heap
@@ -68,11 +77,20 @@ struct FileBody {
   int mode = -1;  // permission bits to give the file, when not -1
 };
 
+// A condition under which a case cannot be run as it means, and why.
+struct Impossibility {
+  std::string condition;  // one of kConditions
+  std::string reason;
+};
+inline constexpr std::array<std::string_view, 2> kConditions = {"superuser",
+                                                                 "windows"};
+
 struct Case {
   std::string name;  // the English title
   std::string id;    // made from the name; see CaseId
   std::string title_hu;
   std::string tied_reason;  // of "tied:"; empty when the case is not tied
+  std::vector<Impossibility> not_possible;
   int line = 0;             // of the "== case:" line
   std::string program;
   std::vector<Mode> modes;      // those to run, in the order of kModes
@@ -83,6 +101,13 @@ struct Case {
   int exit_code = 0;
   std::vector<FileBody> after;             // expected content after the run
   std::vector<std::string> after_missing;  // must not exist after the run
+
+  // The reason the case cannot be run under `condition`; null when it can.
+  const std::string* NotPossibleUnder(std::string_view condition) const {
+    for (const Impossibility& i : not_possible)
+      if (i.condition == condition) return &i.reason;
+    return nullptr;
+  }
 
   const Pattern& ExpectedOutput(Mode mode) const {
     return *output[static_cast<int>(mode)];

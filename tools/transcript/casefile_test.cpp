@@ -1,5 +1,7 @@
 #include "tools/transcript/casefile.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -106,6 +108,8 @@ TEST(CaseFile, ReadsTitlesIdsAndTiedMarks) {
   const std::vector<Case> cases = ParseCaseFile(
       "== case: A limited heap\ntitle-hu:  Korlátozott halom \nrun: p\n"
       "tied: sets this runtime's heap limit\nlimit: heap 1000\n"
+      "not-possible: windows  no such bits\n"
+      "not-possible: superuser bits bind no superuser\n"
       "--- stdout\n--- exit 203\n"
       "== case: free\nrun: p\n--- stdout\n--- exit 0\n",
       "t.tr");
@@ -115,6 +119,11 @@ TEST(CaseFile, ReadsTitlesIdsAndTiedMarks) {
   EXPECT_EQ(cases[1].id, "free");
   EXPECT_EQ(cases[1].title_hu, "");
   EXPECT_EQ(cases[1].tied_reason, "");
+  ASSERT_NE(cases[0].NotPossibleUnder("windows"), nullptr);
+  EXPECT_EQ(*cases[0].NotPossibleUnder("windows"), "no such bits");
+  ASSERT_NE(cases[0].NotPossibleUnder("superuser"), nullptr);
+  EXPECT_EQ(*cases[0].NotPossibleUnder("superuser"), "bits bind no superuser");
+  EXPECT_EQ(cases[1].NotPossibleUnder("windows"), nullptr);
 }
 
 TEST(CaseId, KeepsLowerCaseAsciiWordsJoinedByHyphens) {
@@ -174,6 +183,11 @@ TEST(CaseFile, RejectsMalformedFilesWithTheirLine) {
       {head + "title-hu:\n", 3, "'title-hu:' needs a text"},
       {head + "tied: a\ntied: b\n", 4, "second 'tied:'"},
       {head + "tied:  \n", 3, "'tied:' needs a text"},
+      {head + "not-possible: linux why\n", 3, "takes a condition"},
+      {head + "not-possible:\n", 3, "takes a condition"},
+      {head + "not-possible: windows\n", 3, "needs a reason"},
+      {head + "not-possible: windows a\nnot-possible: windows b\n", 4,
+       "second 'not-possible: windows'"},
       {head + "limit: heap 1\nlimit: heap 2\n", 4, "second 'limit:'"},
       {head + "limit: stack 1000\n", 3, "'heap' and a number of bytes"},
       {head + "limit: heap\n", 3, "'heap' and a number of bytes"},
@@ -221,7 +235,8 @@ TEST(CaseFile, RejectsMalformedFilesWithTheirLine) {
 // The course's own transcripts, as students and the course's web page see
 // them: every case has a Hungarian title, and every case that sets a heap
 // limit, which only this runtime's heap answers as the case expects, is
-// marked as tied to this implementation.
+// marked as tied to this implementation; every case that gives a file
+// permission bits, which do not bind the superuser, says so.
 TEST(CourseTranscripts, HaveHungarianTitlesAndMarkTiedCases) {
   namespace fs = std::filesystem;
   int files = 0;
@@ -237,6 +252,10 @@ TEST(CourseTranscripts, HaveHungarianTitlesAndMarkTiedCases) {
         if (c.heap_limit > 0) {
           EXPECT_NE(c.tied_reason, "") << where << "a heap limit, not 'tied:'";
         }
+        const bool has_modes = std::ranges::any_of(
+            c.files, [](const FileBody& f) { return f.mode >= 0; });
+        EXPECT_EQ(has_modes, c.NotPossibleUnder("superuser") != nullptr)
+            << where << "permission bits and 'not-possible: superuser'";
       }
     }
   }

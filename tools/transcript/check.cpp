@@ -113,8 +113,8 @@ Verdict Judge(const Case& c, Mode mode, const RunResult& result,
   return v;
 }
 
-Outcome RunInFreshDirectory(const Case& c, Mode mode, const Target& target,
-                            std::chrono::milliseconds timeout) {
+Outcome RunInFreshDirectory(const Case& c, Mode mode, RunRequest request,
+                            const PrepareRun& prepare) {
   Outcome outcome;
   std::string dir_template =
       (fs::temp_directory_path() / "transcript.XXXXXX").string();
@@ -134,16 +134,13 @@ Outcome RunInFreshDirectory(const Case& c, Mode mode, const Target& target,
     if (f.mode >= 0)
       fs::permissions(dir / f.name, static_cast<fs::perms>(f.mode));
   }
+  request.work_dir = dir.string();
+  request.input = c.input;
+  request.mode = mode;
+  request.heap_limit = c.heap_limit;
+  if (outcome.setup_error.empty() && prepare)
+    outcome.setup_error = prepare(request);
   if (outcome.setup_error.empty()) {
-    RunRequest request;
-    request.program =
-        (fs::absolute(target.bin_dir) / (c.program + target.suffix)).string();
-    request.emulator = target.emulator;
-    request.work_dir = dir.string();
-    request.input = c.input;
-    request.mode = mode;
-    request.heap_limit = c.heap_limit;
-    request.timeout = timeout;
     outcome.result = RunProgram(request);
     for (const FileBody& f : c.after)
       outcome.files.push_back({f.name, false, {}});
@@ -155,6 +152,16 @@ Outcome RunInFreshDirectory(const Case& c, Mode mode, const Target& target,
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   return outcome;
+}
+
+Outcome RunInFreshDirectory(const Case& c, Mode mode, const Target& target,
+                            std::chrono::milliseconds timeout) {
+  RunRequest request;
+  request.program =
+      (fs::absolute(target.bin_dir) / (c.program + target.suffix)).string();
+  request.emulator = target.emulator;
+  request.timeout = timeout;
+  return RunInFreshDirectory(c, mode, std::move(request));
 }
 
 bool LooksUnstarted(const Case& c, Mode mode, const RunResult& result) {

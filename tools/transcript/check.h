@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +48,19 @@ struct Outcome {
   std::vector<FileState> files;
 };
 
-// Runs the case in a fresh temporary working directory that holds the
-// case's files; the directory is removed afterwards.
+// Called with a run's request once its working directory holds the case's
+// files, just before the run; it may adjust the request or the directory.
+// Returns what failed, or nothing.
+using PrepareRun = std::function<std::string(RunRequest&)>;
+
+// Runs `request` on the case in a fresh temporary working directory that
+// holds the case's files; the directory is removed afterwards. The case
+// gives the request's working directory, input, mode and heap limit; the
+// request gives the program and how it is run.
+Outcome RunInFreshDirectory(const Case& c, Mode mode, RunRequest request,
+                            const PrepareRun& prepare = {});
+
+// Runs the target's program for the case as above.
 Outcome RunInFreshDirectory(const Case& c, Mode mode, const Target& target,
                             std::chrono::milliseconds timeout);
 

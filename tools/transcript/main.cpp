@@ -1,6 +1,7 @@
 // transcript: runs course programs with given input, through a pipe and
 // through a pseudo-terminal, and compares their output, exit code and files
 // with the cases of transcript files (.tr).
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -34,7 +35,7 @@ constexpr const char* kUsage =
     "                  [--timeout SECONDS] [--suffix=SUFFIX]\n"
     "                  [--emulator WORD]... [--no-tty REASON] "
     "[--print-actual]\n"
-    "                  [--skip NAME-SUBSTRING=REASON]...\n"
+    "                  [--not-possible CONDITION]...\n"
     "  --suffix=SUFFIX appended to program names (\".exe\"); one word\n"
     "                  with its value, so that an empty suffix takes no\n"
     "                  other word\n"
@@ -42,23 +43,17 @@ constexpr const char* kUsage =
     "                  (repeat for each word); the program's path follows\n"
     "                  the last one\n"
     "  --no-tty        skips the terminal runs, giving the reason\n"
-    "  --skip          skips the cases whose names hold the text, giving the\n"
-    "                  reason\n"
+    "  --not-possible  a condition that holds here (superuser, windows): the\n"
+    "                  cases marked as not possible under it are skipped\n"
     "  --print-actual  run the cases and print their output, exit code and\n"
     "                  files in the transcript notation instead of checking\n";
-
-// Cases that a target cannot run, and why.
-struct Skip {
-  std::string name_part;
-  std::string reason;
-};
 
 struct Options {
   transcript::Target target;
   std::vector<std::string> files;
   std::string only;
   std::string no_tty;  // why terminal runs are skipped; empty to run them
-  std::vector<Skip> skips;
+  std::vector<std::string> conditions;  // that hold for the target
   std::chrono::milliseconds timeout{10000};
   bool print_actual = false;
 };
@@ -73,13 +68,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.target.suffix = arg.substr(std::string_view("--suffix=").size());
     } else if (arg == "--emulator" && has_value) {
       o.target.emulator.emplace_back(argv[++i]);
-    } else if (arg == "--skip" && has_value) {
-      const std::string_view value = argv[++i];
-      const std::size_t eq = value.find('=');
-      if (eq == 0 || eq == std::string_view::npos || eq + 1 == value.size())
+    } else if (arg == "--not-possible" && has_value) {
+      const std::string_view condition = argv[++i];
+      if (std::ranges::find(transcript::kConditions, condition) ==
+          transcript::kConditions.end())
         return false;
-      o.skips.push_back({std::string(value.substr(0, eq)),
-                         std::string(value.substr(eq + 1))});
+      o.conditions.emplace_back(condition);
     } else if (arg == "--no-tty" && has_value) {
       o.no_tty = argv[++i];
       if (o.no_tty.empty()) return false;
@@ -101,9 +95,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   return !o.target.bin_dir.empty() && !o.files.empty();
 }
 
-const Skip* SkipFor(const Options& o, const std::string& case_name) {
-  for (const Skip& s : o.skips)
-    if (case_name.find(s.name_part) != std::string::npos) return &s;
+// Why the case cannot run under the target's conditions; null when it can.
+const std::string* NotPossible(const Options& o, const transcript::Case& c) {
+  for (const std::string& condition : o.conditions)
+    if (const std::string* reason = c.NotPossibleUnder(condition))
+      return reason;
   return nullptr;
 }
 
@@ -159,9 +155,9 @@ int main(int argc, char** argv) {
                   << "  (a heap limit does not bind a sanitizer build)\n";
         continue;
       }
-      if (const Skip* s = SkipFor(options, c.name)) {
+      if (const std::string* reason = NotPossible(options, c)) {
         skipped += static_cast<int>(c.modes.size());
-        std::cout << "skip  " << c.name << "  (" << s->reason << ")\n";
+        std::cout << "skip  " << c.name << "  (" << *reason << ")\n";
         continue;
       }
       // The limit would bind the emulator, not the program it runs.
