@@ -1,0 +1,81 @@
+#include "checker/bytes.h"
+
+#include "runtime/cp852.h"
+
+namespace checker {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string ShowBytes(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char b : bytes) {
+    if (b == '\\') {
+      out += "\\\\";
+    } else if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      AppendUtf8(out, rt::cp852::ToUnicode(b));
+    }
+  }
+  return out;
+}
+
+std::string ShowPattern(const transcript::Pattern& pattern) {
+  std::string out;
+  for (const transcript::Segment& s : pattern)
+    out += s.kind == transcript::Segment::Kind::kAddress ? "$<" + s.text + ">"
+                                                         : ShowBytes(s.text);
+  return out;
+}
+
+namespace {
+
+// Whether XML 1.0 allows the character (JSON allows all of these too).
+bool XmlCharacter(char32_t c) {
+  if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
+  return (c < 0xD800 || (c > 0xDFFF && c < 0xFFFE)) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The length of the shortest encoding, which is the only valid one.
+std::size_t Utf8Length(char32_t c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+}  // namespace
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const char32_t c = rt::cp852::DecodeUtf8(text, i);
+    if (!XmlCharacter(c) || i - start != Utf8Length(c)) {
+      AppendUtf8(out, 0xFFFD);
+      i = start + 1;
+    } else {
+      out.append(text.substr(start, i - start));
+    }
+  }
+  return out;
+}
+
+}  // namespace checker

@@ -1,0 +1,82 @@
+// kurzus-check: runs an exercise's cases on anyone's program and says, case
+// by case, whether it does what the exercise asks, byte for byte.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "checker/environment.h"
+#include "checker/exercise.h"
+#include "checker/options.h"
+#include "checker/session.h"
+#include "checker/text_report.h"
+#include "checker/tool_report.h"
+
+namespace {
+
+using namespace checker;
+
+constexpr int kUsageExit = 2;
+
+std::string ExecutableDir() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : self.parent_path().string();
+}
+
+// Writes the files for tools that were asked for; false when one failed.
+bool WriteToolReports(const Options& o, const Exercise& exercise,
+                      const Submission& submission,
+                      const std::vector<CaseResult>& results, Lang lang) {
+  bool ok = true;
+  if (!o.junit_file.empty())
+    ok &= WriteFile(o.junit_file, JUnitReport(exercise, submission, results, lang));
+  if (!o.json_file.empty())
+    ok &= WriteFile(o.json_file, JsonReport(exercise, submission, results, lang));
+  return ok;
+}
+
+int Check(const Options& o, const Exercise& exercise, Lang lang) {
+  const Submission submission = PrepareSubmission(o.command);
+  auto made = MakeEnvironment(o, submission);
+  if (auto* error = std::get_if<ExerciseError>(&made)) {
+    std::cerr << "kurzus check: " << error->In(lang) << '\n';
+    return kUsageExit;
+  }
+  const Environment& env = std::get<Environment>(made);
+  std::cout << Heading(exercise, submission, lang) << std::flush;
+  const std::vector<CaseResult> results =
+      CheckExercise(exercise, env.setup, [&](const CaseResult& r) {
+        std::cout << CaseReport(r, lang, o.verbose) << std::flush;
+      });
+  EndEnvironment(env);
+  std::cout << '\n' << Summary(results, lang, o.verbose);
+  if (!WriteToolReports(o, exercise, submission, results, lang))
+    return kUsageExit;
+  const Counts n = Count(results);
+  return n.failed == 0 && n.passed > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Lang lang = LangFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                             std::getenv("LANG"));
+  const auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    std::cerr << "kurzus check: " << error->In(lang) << "\n\n" << Usage(lang);
+    return kUsageExit;
+  }
+  const Options& o = std::get<Options>(parsed);
+  if (o.lang) lang = *o.lang;
+  const std::vector<std::string> dirs =
+      o.cases_dir.empty() ? DefaultCaseDirs(ExecutableDir())
+                          : std::vector<std::string>{o.cases_dir};
+  const auto loaded = LoadExercise(o.name, dirs);
+  if (const auto* error = std::get_if<ExerciseError>(&loaded)) {
+    std::cerr << "kurzus check: " << error->In(lang) << '\n';
+    return kUsageExit;
+  }
+  return Check(o, std::get<Exercise>(loaded), lang);
+}

@@ -1,0 +1,119 @@
+#include "checker/wine.h"
+
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tools/transcript/runner.h"
+
+namespace checker {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first of `names` found in PATH or in Debian's Wine folder.
+std::string FindProgram(std::initializer_list<const char*> names) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = std::string(path ? path : "/usr/bin:/bin") + ":/usr/lib/wine";
+  for (const char* name : names) {
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+      std::size_t end = dirs.find(':', start);
+      if (end == std::string::npos) end = dirs.size();
+      const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+      std::error_code ec;
+      if (end > start && fs::is_regular_file(candidate, ec)) return candidate.string();
+      start = end + 1;
+    }
+  }
+  return {};
+}
+
+// The checker's own prefix, under the user's cache folder.
+std::string PrefixDir() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path base = cache && *cache ? fs::path(cache)
+                  : home && *home ? fs::path(home) / ".cache"
+                                  : fs::temp_directory_path();
+  return (base / "kurzus-check" / "wine").string();
+}
+
+// Runs a Wine command quietly; true when it ended with exit code 0.
+bool RunQuietly(const Wine& wine, const std::vector<std::string>& words,
+                std::chrono::milliseconds timeout) {
+  transcript::RunRequest request;
+  request.emulator = wine.command;
+  request.emulator.insert(request.emulator.end(), words.begin(), words.end() - 1);
+  request.program = words.back();
+  request.work_dir = fs::temp_directory_path().string();
+  request.timeout = timeout;
+  const transcript::RunResult r = transcript::RunProgram(request);
+  return r.start_error.empty() && !r.timed_out && r.exit_code == 0;
+}
+
+// Runs Wine's server with the prefix and the given option, with no standard
+// streams; true when it ended with exit code 0. Started with -p, the server
+// goes on by itself in the background, apart from every run.
+bool RunServer(const Wine& wine, const char* option) {
+  std::string prefix = "WINEPREFIX=" + wine.prefix;
+  std::string path = std::string("PATH=") +
+                     (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  std::string server = wine.server, flag = option;
+  char* argv[] = {server.data(), flag.data(), nullptr};
+  char* envp[] = {prefix.data(), path.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd = 0; fd < 3; ++fd)
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, server.c_str(), &actions, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return error == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::optional<Wine> FindWine() {
+  Wine wine;
+  const std::string program = FindProgram({"wine64", "wine"});
+  wine.server = FindProgram({"wineserver64", "wineserver"});
+  if (program.empty() || wine.server.empty()) return std::nullopt;
+  wine.prefix = PrefixDir();
+  // The runs get only PATH from the checker's environment; Wine gets its
+  // prefix, silence, and no offer to install Mono or Gecko.
+  wine.command = {"env",
+                  "WINEPREFIX=" + wine.prefix,
+                  "WINEDEBUG=-all",
+                  "WINEDLLOVERRIDES=mscoree,mshtml=",
+                  "HOME=" + fs::path(wine.prefix).parent_path().string(),
+                  program};
+  return wine;
+}
+
+std::string WarmWine(Wine& wine) {
+  std::error_code ec;
+  fs::create_directories(wine.prefix, ec);
+  if (ec) return "cannot make the Wine prefix " + wine.prefix + ": " + ec.message();
+  if (!RunServer(wine, "-p")) return "cannot start Wine's server " + wine.server;
+  using namespace std::chrono;
+  if (!RunQuietly(wine, {"cmd", "/c", "exit"}, minutes(5)))
+    return "Wine did not start a first program within 5 minutes";
+  const auto before = steady_clock::now();
+  if (!RunQuietly(wine, {"cmd", "/c", "exit"}, minutes(1)))
+    return "Wine did not start a program within a minute";
+  wine.start_time = duration_cast<milliseconds>(steady_clock::now() - before);
+  return {};
+}
+
+void StopWine(const Wine& wine) {
+  RunServer(wine, "-k");
+}
+
+}  // namespace checker
