@@ -79,3 +79,22 @@ std::string ValidUtf8(std::string_view text) {
 }
 
 }  // namespace checker
+
+namespace checker {
+
+std::string MarkupEscaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace checker

@@ -20,6 +20,9 @@ std::string ShowPattern(const transcript::Pattern& pattern);
 // replaced by U+FFFD, so that XML and JSON take it.
 std::string ValidUtf8(std::string_view text);
 
+// Text for XML and HTML: its five special characters as references.
+std::string MarkupEscaped(std::string_view text);
+
 // Appends a character's UTF-8 bytes.
 void AppendUtf8(std::string& out, char32_t c);
 

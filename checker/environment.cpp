@@ -38,15 +38,9 @@ transcript::PrepareRun GiveScratchTo(int uid, int gid) {
 }
 
 std::variant<Environment, ExerciseError> WineEnvironment(Environment e) {
-  e.wine = FindWine();
-  if (!e.wine)
-    return ExerciseError{
-        "this is a Windows program: install Wine to check it here (on "
-        "Debian: apt-get install wine)",
-        "ez Windows-program: az ellenőrzéséhez telepítse a Wine-t (Debianon: "
-        "apt-get install wine)"};
-  if (std::string error = WarmWine(*e.wine); !error.empty())
-    return ExerciseError{"Wine: " + error, "Wine: " + error};
+  const WarmedWine& warmed = WarmWineOnce();
+  if (!warmed.wine) return ExerciseError{warmed.error_en, warmed.error_hu};
+  e.wine = warmed.wine;
   // Wine's command comes before the submission's own words.
   std::vector<std::string>& words = e.setup.base.emulator;
   words.insert(words.begin(), e.wine->command.begin(), e.wine->command.end());
@@ -89,8 +83,5 @@ std::variant<Environment, ExerciseError> MakeEnvironment(
   return e;
 }
 
-void EndEnvironment(const Environment& environment) {
-  if (environment.wine) StopWine(*environment.wine);
-}
 
 }  // namespace checker

@@ -31,7 +31,4 @@ struct Environment {
 std::variant<Environment, ExerciseError> MakeEnvironment(
     const Options& options, const Submission& submission);
 
-// Ends what the environment started.
-void EndEnvironment(const Environment& environment);
-
 }  // namespace checker

@@ -1,16 +1,20 @@
 // kurzus-check: runs an exercise's cases on anyone's program and says, case
 // by case, whether it does what the exercise asks, byte for byte.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "checker/each.h"
 #include "checker/environment.h"
 #include "checker/exercise.h"
 #include "checker/options.h"
 #include "checker/session.h"
 #include "checker/text_report.h"
+#include "checker/wine.h"
 #include "checker/tool_report.h"
 
 namespace {
@@ -50,12 +54,41 @@ int Check(const Options& o, const Exercise& exercise, Lang lang) {
       CheckExercise(exercise, env.setup, [&](const CaseResult& r) {
         std::cout << CaseReport(r, lang, o.verbose) << std::flush;
       });
-  EndEnvironment(env);
+  StopWine();
   std::cout << '\n' << Summary(results, lang, o.verbose);
   if (!WriteToolReports(o, exercise, submission, results, lang))
     return kUsageExit;
   const Counts n = Count(results);
   return n.failed == 0 && n.passed > 0 ? 0 : 1;
+}
+
+// Checks every submission of a folder; the exit code is 0 when every one
+// passes every case.
+int CheckClass(const Options& o, const Exercise& exercise, Lang lang) {
+  const std::vector<Entry> entries = FindSubmissions(o.each_dir);
+  if (entries.empty()) {
+    std::cerr << "kurzus check: "
+              << Pick(lang, "no submission in ", "nincs megoldás itt: ")
+              << o.each_dir << '\n';
+    return kUsageExit;
+  }
+  const int jobs = o.jobs > 0 ? o.jobs
+                              : std::max(1, static_cast<int>(
+                                                std::thread::hardware_concurrency()));
+  const std::vector<SubmissionResult> results =
+      CheckEach(exercise, entries, o, jobs);
+  StopWine();
+  std::cout << EachTable(exercise, results, lang);
+  if (!WriteFile("report.csv", EachCsv(results)) ||
+      !WriteFile("report.html", EachHtml(exercise, results, lang)))
+    return kUsageExit;
+  std::cout << '\n' << Pick(lang, "Written: report.csv, report.html\n",
+                            "Elkészült: report.csv, report.html\n");
+  const bool all = std::ranges::all_of(results, [](const SubmissionResult& s) {
+    const Counts n = Count(s.results);
+    return s.error_en.empty() && n.failed == 0 && n.passed > 0;
+  });
+  return all ? 0 : 1;
 }
 
 }  // namespace
@@ -78,5 +111,7 @@ int main(int argc, char** argv) {
     std::cerr << "kurzus check: " << error->In(lang) << '\n';
     return kUsageExit;
   }
-  return Check(o, std::get<Exercise>(loaded), lang);
+  const Exercise& exercise = std::get<Exercise>(loaded);
+  return o.each_dir.empty() ? Check(o, exercise, lang)
+                            : CheckClass(o, exercise, lang);
 }

@@ -94,7 +94,7 @@ std::string InputListing(const std::string& input, const std::string& indent) {
     std::size_t end = input.find('\n', start);
     const bool last = end == std::string::npos;
     if (last) end = input.size();
-    out += indent + "| " + input.substr(start, end - start) +
+    out += indent + "| " + ShowBytes(input.substr(start, end - start)) +
            (last ? " (no line end)" : "") + "\n";
     start = end + 1;
   }

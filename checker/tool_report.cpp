@@ -11,22 +11,6 @@ namespace checker {
 
 namespace {
 
-// Text with XML's five special characters as entities.
-std::string XmlEscaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 const char* StatusName(Status s) {
   return s == Status::kPass ? "pass" : s == Status::kFail ? "fail" : "not-run";
 }
@@ -45,19 +29,19 @@ std::string Failure(const CaseResult& r, Lang lang) {
 
 std::string JUnitCase(const CaseResult& r, const std::string& suite, Lang lang) {
   const transcript::RunResult& run = r.outcome.result;
-  std::string xml = "    <testcase classname=\"" + XmlEscaped(suite) +
-                    "\" name=\"" + XmlEscaped(CaseTitle(r, lang)) +
+  std::string xml = "    <testcase classname=\"" + MarkupEscaped(suite) +
+                    "\" name=\"" + MarkupEscaped(CaseTitle(r, lang)) +
                     "\" time=\"" + Seconds(run.wall_time) + "\">\n";
   if (r.status == Status::kNotRun)
-    xml += "      <skipped message=\"" + XmlEscaped(r.Reason(lang)) + "\"/>\n";
+    xml += "      <skipped message=\"" + MarkupEscaped(r.Reason(lang)) + "\"/>\n";
   if (r.status == Status::kFail)
-    xml += "      <failure message=\"" + XmlEscaped(Failure(r, lang)) +
+    xml += "      <failure message=\"" + MarkupEscaped(ValidUtf8(Failure(r, lang))) +
            "\" type=\"mismatch\">" +
-           XmlEscaped(ShowBytes(FailureDetails(r, lang, ""))) + "</failure>\n";
+           MarkupEscaped(ValidUtf8(FailureDetails(r, lang, ""))) + "</failure>\n";
   if (r.status != Status::kNotRun) {
-    xml += "      <system-out>" + XmlEscaped(ShowBytes(run.output)) + "</system-out>\n";
+    xml += "      <system-out>" + MarkupEscaped(ShowBytes(run.output)) + "</system-out>\n";
     if (!run.errors.empty())
-      xml += "      <system-err>" + XmlEscaped(ShowBytes(run.errors)) +
+      xml += "      <system-err>" + MarkupEscaped(ShowBytes(run.errors)) +
              "</system-err>\n";
   }
   return xml + "    </testcase>\n";
@@ -113,9 +97,9 @@ std::string JUnitReport(const Exercise& exercise, const Submission& submission,
                              std::to_string(n.not_run) + "\"";
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites " +
                     counts + ">\n  <testsuite name=\"" +
-                    XmlEscaped(exercise.name) + "\" " + counts + ">\n";
+                    MarkupEscaped(exercise.name) + "\" " + counts + ">\n";
   xml += "    <properties><property name=\"command\" value=\"" +
-         XmlEscaped(ValidUtf8(ShowCommand(submission.command))) +
+         MarkupEscaped(ValidUtf8(ShowCommand(submission.command))) +
          "\"/></properties>\n";
   for (const CaseResult& r : results) xml += JUnitCase(r, exercise.name, lang);
   return xml + "  </testsuite>\n</testsuites>\n";

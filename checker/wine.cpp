@@ -78,8 +78,7 @@ bool RunServer(const Wine& wine, const char* option) {
          WEXITSTATUS(status) == 0;
 }
 
-}  // namespace
-
+// Finds Wine; nothing when it is not installed.
 std::optional<Wine> FindWine() {
   Wine wine;
   const std::string program = FindProgram({"wine64", "wine"});
@@ -97,6 +96,8 @@ std::optional<Wine> FindWine() {
   return wine;
 }
 
+// Makes the prefix, starts the server and warms both; returns what failed,
+// or nothing.
 std::string WarmWine(Wine& wine) {
   std::error_code ec;
   fs::create_directories(wine.prefix, ec);
@@ -112,8 +113,37 @@ std::string WarmWine(Wine& wine) {
   return {};
 }
 
-void StopWine(const Wine& wine) {
-  RunServer(wine, "-k");
+WarmedWine Warm() {
+  WarmedWine w;
+  w.wine = FindWine();
+  if (!w.wine) {
+    w.error_en =
+        "this is a Windows program: install Wine to check it here (on "
+        "Debian: apt-get install wine)";
+    w.error_hu =
+        "ez Windows-program: az ellenőrzéséhez telepítse a Wine-t (Debianon: "
+        "apt-get install wine)";
+  } else if (std::string error = WarmWine(*w.wine); !error.empty()) {
+    w.wine.reset();
+    w.error_en = w.error_hu = "Wine: " + error;
+  }
+  return w;
+}
+
+bool warmed = false;
+
+}  // namespace
+
+const WarmedWine& WarmWineOnce() {
+  static const WarmedWine w = [] {
+    warmed = true;
+    return Warm();
+  }();
+  return w;
+}
+
+void StopWine() {
+  if (warmed && WarmWineOnce().wine) RunServer(*WarmWineOnce().wine, "-k");
 }
 
 }  // namespace checker

@@ -20,14 +20,16 @@ struct Wine {
   std::chrono::milliseconds start_time{0};
 };
 
-// Finds Wine; nothing when it is not installed.
-std::optional<Wine> FindWine();
+// Wine found, its prefix made and its server started and warmed, once for
+// the whole process (several submissions may be Windows programs); or why
+// that failed.
+struct WarmedWine {
+  std::optional<Wine> wine;
+  std::string error_en, error_hu;
+};
+const WarmedWine& WarmWineOnce();
 
-// Makes the prefix, starts the server and warms both; returns what failed,
-// or nothing.
-std::string WarmWine(Wine& wine);
-
-// Ends the server the checker started.
-void StopWine(const Wine& wine);
+// Ends the server, when WarmWineOnce started it.
+void StopWine();
 
 }  // namespace checker
