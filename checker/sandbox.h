@@ -5,24 +5,24 @@
 //
 // Who the program runs as. It must not be root: a case may give a file mode
 // 0444 and expect the program's write to fail, which root's would not.
-// Two ways lead there, and they combine:
-// - bubblewrap maps an ordinary user inside its user namespace
-//   (`--unshare-user --uid 65534 --gid 65534`, always given). Started by
-//   root this works on its own: the program has no capabilities, so modes
-//   hold. But outside the namespace it is still uid 0, which makes it the
-//   owner of every root-owned file it can see: it can read a root-only file
-//   under /etc (a file's owner bits apply), and it could chmod a read-only
-//   file in its scratch folder and then write it.
-// - The runner drops from root to an ordinary user before it starts bwrap
-//   (its `run_as_uid`/`run_as_gid`); bwrap then starts unprivileged (the
-//   kernel must allow user namespaces to ordinary users, as Debian's does)
-//   and maps that user to 65534 inside. The program is then an ordinary user
-//   outside too, which closes both holes above. That user must be able to
-//   reach the scratch folder (write it) and every bound path (read them and
-//   enter their parent folders), so the checker hands the scratch folder to
-//   that user.
-// A checker started by an ordinary user needs neither: bwrap runs as that
-// user.
+// Inside, the program is always user and group 65534 (`--unshare-user --uid
+// 65534 --gid 65534 --cap-drop ALL`); outside it is whoever starts bwrap.
+// Two set-ups work, and the choice is the caller's:
+// - Root starts bwrap. The program has no capabilities, so file modes hold.
+//   But outside the namespace it is still uid 0: it owns every root-owned
+//   file it can see, so it can read a root-only file under /etc (a file's
+//   owner bits apply) and could chmod a read-only file in its scratch folder
+//   and then write it.
+// - The runner drops from root to an ordinary user first (its
+//   `run_as_uid`/`run_as_gid`), and that user starts bwrap, unprivileged
+//   (the kernel must allow user namespaces to ordinary users, as Debian's
+//   does). The program is then an ordinary user outside too, which closes
+//   both holes above; this is the stronger choice. That user must be able to
+//   read every bound path and enter the folders above it.
+// In both, the scratch folder and the writable paths must belong to the
+// user that starts bwrap: only that user is mapped into the namespace, so
+// only its files are the program's own. A checker started by an ordinary
+// user needs no drop.
 #pragma once
 
 #include <cstddef>
@@ -76,7 +76,10 @@ struct SandboxAvailability {
 
 // Whether the sandbox can run here: bwrap is on the search path and starts
 // `true` in a sandbox of the spec's kind (the same namespaces and user). Its
-// error message is the reason when it cannot. Takes up to a few seconds.
+// error message is the reason when it cannot. bwrap starts as this process's
+// user; when the runs drop to another user first, that user's trial is the
+// one that counts. `search_path` defaults to PATH. Takes up to a few
+// seconds (bwrap's trial has the runner's default time limit).
 SandboxAvailability SandboxProbe(const SandboxSpec& spec = {},
                                  const char* search_path = nullptr);
 
