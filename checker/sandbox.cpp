@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <string_view>
+#include <system_error>
 
 #include "tools/transcript/runner.h"
 
@@ -55,8 +58,12 @@ struct Bind {
   bool writable;
 };
 
-std::size_t Depth(const std::string& path) {
-  return std::count(path.begin(), path.end(), '/');
+// How deep a path lies; "/a/b/" and "/a//b" as deep as "/a/b".
+std::ptrdiff_t Depth(const std::string& path) {
+  const std::filesystem::path normal =
+      std::filesystem::path(path).lexically_normal();
+  return std::distance(normal.begin(), normal.end()) -
+         (normal.has_filename() ? 0 : 1);
 }
 
 // The spec's own paths, each at its own place. A folder is mounted before
@@ -82,7 +89,7 @@ std::string FindBwrap(std::string_view dirs) {
   while (!dirs.empty()) {
     const std::size_t colon = dirs.find(':');
     const std::string dir(dirs.substr(0, colon));
-    const std::string candidate = (dir.empty() ? "." : dir) + "/bwrap";
+    std::string candidate = (dir.empty() ? "." : dir) + "/bwrap";
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     if (colon == std::string_view::npos) break;
     dirs.remove_prefix(colon + 1);
