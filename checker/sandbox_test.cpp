@@ -85,8 +85,8 @@ TEST(SandboxCommand, MakesLinksAgainAndBindsRealFoldersOfTheSystem) {
 TEST(SandboxCommand, MountsFoldersBeforeThePathsInsideThem) {
   SandboxSpec spec;
   spec.scratch_dir = "/s/scratch";
-  spec.read_only_paths = {"/s/scratch/sub/prog", "/s"};
-  spec.writable_paths = {"/w"};
+  spec.read_only_paths = {"/s/scratch/sub/prog", "/s", "/w/prog"};
+  spec.writable_paths = {"/w//"};
   const std::vector<std::string> words = SandboxCommand(spec);
   const std::size_t outer = Find(words, {"--ro-bind", "/s", "/s"});
   const std::size_t scratch =
@@ -96,7 +96,8 @@ TEST(SandboxCommand, MountsFoldersBeforeThePathsInsideThem) {
   ASSERT_LT(inner, words.size());
   EXPECT_LT(outer, scratch);
   EXPECT_LT(scratch, inner);
-  EXPECT_LT(Find(words, {"--bind", "/w", "/w"}), words.size());
+  EXPECT_LT(Find(words, {"--bind", "/w//", "/w//"}),
+            Find(words, {"--ro-bind", "/w/prog", "/w/prog"}));
 }
 
 TEST(SandboxProbe, WithoutBwrapSaysHowToInstallIt) {
