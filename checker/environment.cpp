@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "checker/sandbox.h"
+
 namespace checker {
 
 namespace fs = std::filesystem;
@@ -25,19 +27,54 @@ bool ReachableByOthers(const fs::path& path) {
 
 // Gives the scratch folder and the case's files to the user the program
 // runs as, keeping each file's permission bits.
-transcript::PrepareRun GiveScratchTo(int uid, int gid) {
-  return [uid, gid](transcript::RunRequest& request) -> std::string {
-    if (::chown(request.work_dir.c_str(), uid, gid) != 0)
-      return "cannot give the scratch folder to the user the program runs as";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(request.work_dir, ec))
-      if (::lchown(entry.path().c_str(), uid, gid) != 0)
-        return "cannot give a case's file to the user the program runs as";
+std::string GiveScratchTo(const std::string& dir, int uid, int gid) {
+  if (::chown(dir.c_str(), uid, gid) != 0)
+    return "cannot give the scratch folder to the user the program runs as";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec))
+    if (::lchown(entry.path().c_str(), uid, gid) != 0)
+      return "cannot give a case's file to the user the program runs as";
+  return {};
+}
+
+// Each run's preparation: the scratch folder goes to the user the run
+// drops to, and a sandboxed run gets bwrap's words before its own, with the
+// scratch folder as the one it may write.
+transcript::PrepareRun Prepare(int uid, int gid, std::optional<SandboxSpec> sandbox) {
+  return [=](transcript::RunRequest& request) -> std::string {
+    if (uid >= 0)
+      if (std::string error = GiveScratchTo(request.work_dir, uid, gid); !error.empty())
+        return error;
+    if (sandbox) {
+      SandboxSpec spec = *sandbox;
+      spec.scratch_dir = request.work_dir;
+      std::vector<std::string> words = SandboxCommand(spec);
+      words.push_back("--");
+      request.emulator.insert(request.emulator.begin(), words.begin(), words.end());
+    }
     return {};
   };
 }
 
-std::variant<Environment, ExerciseError> WineEnvironment(Environment e) {
+// Whether runs are sandboxed; an error when bwrap is there but cannot
+// work and the user did not say --no-sandbox.
+std::variant<bool, ExerciseError> UseSandbox(const Options& options,
+                                             const SandboxSpec& spec, int uid,
+                                             int gid) {
+  if (options.no_sandbox) return false;
+  const SandboxAvailability probe = SandboxProbe(spec, nullptr, uid, gid);
+  if (probe.usable) return true;
+  if (!SandboxInstalled()) return false;
+  return ExerciseError{
+      "the sandbox (bubblewrap) cannot run here: " + probe.reason +
+          "; give --no-sandbox to check without it",
+      "a homokozó (bubblewrap) itt nem működik: " + probe.reason +
+          "; a --no-sandbox kapcsolóval nélküle ellenőriz"};
+}
+
+std::variant<Environment, ExerciseError> WineEnvironment(Environment e,
+                                                         const Options& options,
+                                                         SandboxSpec spec) {
   const WarmedWine& warmed = WarmWineOnce();
   if (!warmed.wine) return ExerciseError{warmed.error_en, warmed.error_hu};
   e.wine = warmed.wine;
@@ -46,8 +83,21 @@ std::variant<Environment, ExerciseError> WineEnvironment(Environment e) {
   words.insert(words.begin(), e.wine->command.begin(), e.wine->command.end());
   e.setup.base.timeout += e.wine->start_time;
   e.setup.conditions.push_back("windows");
-  // Wine keeps the user that runs it, and refuses a prefix of another.
-  if (::geteuid() == 0) e.setup.conditions.push_back("superuser");
+  // Wine refuses a prefix of another user, so it runs as the checker's own
+  // user. In the sandbox the program is an ordinary user with no
+  // capabilities even when that is the superuser; outside, it is not.
+  spec.writable_paths.push_back(e.wine->prefix);
+  auto sandboxed = UseSandbox(options, spec, -1, -1);
+  if (auto* error = std::get_if<ExerciseError>(&sandboxed)) return *error;
+  const bool sandbox = std::get<bool>(sandboxed);
+  if (!sandbox && ::geteuid() == 0) e.setup.conditions.push_back("superuser");
+  if (sandbox) {
+    // Fontconfig wants a home it may write.
+    for (std::string& word : words)
+      if (word.starts_with("HOME=")) word = "HOME=/tmp";
+    e.setup.prepare = Prepare(-1, -1, spec);
+  }
+  e.sandboxed = sandbox;
   return e;
 }
 
@@ -64,9 +114,12 @@ std::variant<Environment, ExerciseError> MakeEnvironment(
   base.file_size_limit = kFileSizeLimit;
   base.contain = true;
   e.setup.terminal = options.terminal;
-  if (submission.windows) return WineEnvironment(std::move(e));
+  SandboxSpec spec;
+  spec.read_only_paths = submission.paths;
+  if (submission.windows) return WineEnvironment(std::move(e), options, spec);
   base.memory_limit = kMemoryLimit;
-  if (::geteuid() == 0) {
+  const bool root = ::geteuid() == 0;
+  if (root) {
     for (const std::string& path : submission.paths)
       if (!ReachableByOthers(path))
         return ExerciseError{
@@ -78,8 +131,12 @@ std::variant<Environment, ExerciseError> MakeEnvironment(
             "felhasználó számára olvashatóvá, vagy futtassa az ellenőrzőt "
             "közönséges felhasználóként"};
     base.run_as_uid = base.run_as_gid = kNobody;
-    e.setup.prepare = GiveScratchTo(kNobody, kNobody);
   }
+  const int uid = root ? kNobody : -1;
+  auto sandboxed = UseSandbox(options, spec, uid, uid);
+  if (auto* error = std::get_if<ExerciseError>(&sandboxed)) return *error;
+  e.sandboxed = std::get<bool>(sandboxed);
+  e.setup.prepare = Prepare(uid, uid, e.sandboxed ? std::optional(spec) : std::nullopt);
   return e;
 }
 

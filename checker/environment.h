@@ -25,6 +25,7 @@ inline constexpr int kNobody = 65534;
 struct Environment {
   RunSetup setup;
   std::optional<Wine> wine;  // started for a Windows program
+  bool sandboxed = false;    // each run in bubblewrap's sandbox
 };
 
 // Prepares the runs of `submission`; the error is in both languages.

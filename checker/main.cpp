@@ -49,7 +49,15 @@ int Check(const Options& o, const Exercise& exercise, Lang lang) {
     return kUsageExit;
   }
   const Environment& env = std::get<Environment>(made);
-  std::cout << Heading(exercise, submission, lang) << std::flush;
+  std::cout << Heading(exercise, submission, lang);
+  if (!env.sandboxed)
+    std::cout << Pick(lang,
+                      "Not sandboxed: the program may reach the network and "
+                      "your files (install bubblewrap to sandbox it).\n\n",
+                      "Homokozó nélkül: a program elérheti a hálózatot és az "
+                      "Ön fájljait (a bubblewrap telepítésével homokozóban "
+                      "futna).\n\n");
+  std::cout << std::flush;
   const std::vector<CaseResult> results =
       CheckExercise(exercise, env.setup, [&](const CaseResult& r) {
         std::cout << CaseReport(r, lang, o.verbose) << std::flush;

@@ -129,7 +129,8 @@ std::vector<std::string> SandboxCommand(const SandboxSpec& spec) {
 }
 
 SandboxAvailability SandboxProbe(const SandboxSpec& spec,
-                                 const char* search_path) {
+                                 const char* search_path, int starter_uid,
+                                 int starter_gid) {
   if (search_path == nullptr) search_path = std::getenv("PATH");
   const std::string bwrap = FindBwrap(search_path ? search_path : "");
   if (bwrap.empty())
@@ -141,10 +142,17 @@ SandboxAvailability SandboxProbe(const SandboxSpec& spec,
   request.emulator.front() = bwrap;
   request.program = "true";
   request.work_dir = "/";
+  request.run_as_uid = starter_uid;
+  request.run_as_gid = starter_gid;
   const transcript::RunResult result = transcript::RunProgram(request);
   if (result.start_error.empty() && !result.timed_out && result.exit_code == 0)
     return {true, {}};
   return {false, FailureReason(result)};
+}
+
+bool SandboxInstalled(const char* search_path) {
+  if (search_path == nullptr) search_path = std::getenv("PATH");
+  return !FindBwrap(search_path ? search_path : "").empty();
 }
 
 SandboxUse DecideSandbox(const SandboxAvailability& probe, bool no_sandbox) {

@@ -80,8 +80,14 @@ struct SandboxAvailability {
 // user; when the runs drop to another user first, that user's trial is the
 // one that counts. `search_path` defaults to PATH. Takes up to a few
 // seconds (bwrap's trial has the runner's default time limit).
+// `starter_uid` and `starter_gid`, when not -1, are the user the runs drop
+// to before they start bwrap; the trial drops to it too.
 SandboxAvailability SandboxProbe(const SandboxSpec& spec = {},
-                                 const char* search_path = nullptr);
+                                 const char* search_path = nullptr,
+                                 int starter_uid = -1, int starter_gid = -1);
+
+// Whether bwrap is on the search path (PATH when null).
+bool SandboxInstalled(const char* search_path = nullptr);
 
 enum class SandboxUse {
   kSandboxed,    // run each case through SandboxCommand
