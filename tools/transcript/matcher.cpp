@@ -17,7 +17,7 @@ bool IsAddress(std::string_view s) {
 
 }  // namespace
 
-MatchResult Match(const Pattern& expected, std::string_view actual) {
+MatchResult Match(const Pattern& expected, std::string_view actual, MatchRules) {
   MatchResult r;
   std::map<std::string, std::string> bound;  // address name -> "$XXXXXXXX"
   std::size_t at = 0;                        // in actual

@@ -21,6 +21,7 @@ struct MatchResult {
 // Matches `actual` against `expected`. An address $<NAME> matches '$' and
 // eight upper-case hex digits; every address of the same name must match
 // the same digits.
-MatchResult Match(const Pattern& expected, std::string_view actual);
+struct MatchRules { bool loose_reports = false; };
+MatchResult Match(const Pattern& expected, std::string_view actual, MatchRules rules = {});
 
 }  // namespace transcript

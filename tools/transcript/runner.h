@@ -24,6 +24,7 @@ struct RunRequest {
   // first allocation fails under a limit below that.
   std::size_t heap_limit = 0;
   std::chrono::milliseconds timeout{10000};
+  std::size_t output_cap = 0; std::uint64_t file_size_limit = 0, memory_limit = 0; bool contain = false; int run_as_uid = -1, run_as_gid = -1;
 };
 
 struct RunResult {
@@ -33,6 +34,7 @@ struct RunResult {
   bool timed_out = false;   // killed after the timeout
   int exit_code = -1;       // when it exited by itself
   int signal = 0;           // when a signal ended it
+  bool output_capped = false; std::chrono::milliseconds cpu_time{0}, wall_time{0}; int descendants_killed = 0;
 };
 
 // Runs the program and waits for it, at most for the timeout; then its
