@@ -50,7 +50,13 @@ int Check(const Options& o, const Exercise& exercise, Lang lang) {
   }
   const Environment& env = std::get<Environment>(made);
   std::cout << Heading(exercise, submission, lang);
-  if (!env.sandboxed)
+  if (!env.sandboxed && o.no_sandbox)
+    std::cout << Pick(lang,
+                      "Not sandboxed (--no-sandbox): the program may reach "
+                      "the network and your files.\n\n",
+                      "Homokozó nélkül (--no-sandbox): a program elérheti a "
+                      "hálózatot és az Ön fájljait.\n\n");
+  else if (!env.sandboxed)
     std::cout << Pick(lang,
                       "Not sandboxed: the program may reach the network and "
                       "your files (install bubblewrap to sandbox it).\n\n",

@@ -1,0 +1,3 @@
+# Loops without end after its first prompt.
+printf 'Adja meg: '
+while :; do :; done

@@ -1,0 +1,2 @@
+# Dies of a segmentation fault.
+kill -SEGV $$

@@ -1,0 +1,3 @@
+# Writes a real without its field width.
+set -o pipefail
+"$1" | sed -E 's/ +([0-9]+\.[0-9])/\1/'

@@ -1,0 +1,3 @@
+# Waits for more input than the case gives.
+cat >/dev/null
+sleep 60
