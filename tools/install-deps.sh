@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
-#   tools/install-deps.sh           the native build, its tests and benchmarks
+#   tools/install-deps.sh           the native build, its tests and benchmarks,
+#                                   and the Debian package's check (lintian,
+#                                   dpkg-shlibdeps) with the checker's sandbox
 #   tools/install-deps.sh aarch64   also the 64-bit ARM cross compiler, the
 #                                   emulator that runs its tests and the
 #                                   GoogleTest sources built for it
@@ -13,7 +15,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev pkg-config libdw-dev libreadline-dev clang-format
-          strace bubblewrap)
+          strace lintian dpkg-dev bubblewrap nlohmann-json3-dev)
 for command in "$@"; do
   case "$command" in
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
