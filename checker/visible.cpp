@@ -74,9 +74,9 @@ std::string ShowByte(unsigned char b) {
 // The first cell of the line's trailing run of blanks, CRs and LFs.
 std::size_t TrailStart(const std::vector<Cell>& cells, Span span) {
   std::size_t i = span.end;
-  while (i > span.begin && (IsByte(cells[i - 1], ' ') ||
-                            IsByte(cells[i - 1], '\r') ||
-                            IsByte(cells[i - 1], '\n')))
+  while (i > span.begin &&
+         (IsByte(cells[i - 1], ' ') || IsByte(cells[i - 1], '\r') ||
+          IsByte(cells[i - 1], '\n')))
     --i;
   return i;
 }

@@ -210,8 +210,8 @@ class Matcher {
   std::vector<Item> items_;
   std::string_view actual_;
   MatchRules rules_;
-  std::size_t at_ = 0;   // in the actual bytes
-  std::size_t pos_ = 0;  // in the pattern
+  std::size_t at_ = 0;                        // in the actual bytes
+  std::size_t pos_ = 0;                       // in the pattern
   std::map<std::string, std::string> bound_;  // name -> "$XXXXXXXX"
   MatchResult result_;
 };

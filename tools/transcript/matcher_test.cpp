@@ -71,8 +71,9 @@ TEST(Match, LooseReportsCompareNumberAndShape) {
     std::string reason_part;
   };
   const std::string head = "total: Runtime error 106 at $0040ABCD\r\n";
-  const std::string callers = "  $0040ABCD  MainBlock,  line 32 of aruk.cpp\r\n"
-                              "  $00401000\r\n";
+  const std::string callers =
+      "  $0040ABCD  MainBlock,  line 32 of aruk.cpp\r\n"
+      "  $00401000\r\n";
   const Row rows[] = {
       {head + callers + "\r\nnext\r\n", true, ""},
       // Other addresses, other caller counts and texts, no names bound.
@@ -98,8 +99,7 @@ TEST(Match, LooseReportsCompareNumberAndShape) {
       {head + " $0040ABCD\r\n\r\nnext\r\n", false, "caller line"},
       {head + callers + "next\r\n", false, "caller line"},
       {head + callers, false, "caller line"},
-      {"total: Runtime error 106 at $0040ABCD\n\r\nnext\r\n", false,
-       "differ"},
+      {"total: Runtime error 106 at $0040ABCD\n\r\nnext\r\n", false, "differ"},
       {head + "  $0040ABCD\n\r\nnext\r\n", false, "caller line"},
       {head + callers + "\nnext\r\n", false, "caller line"},
       {head + callers + "\r\nnext\r\nmore\r\n", false, "further bytes"},
@@ -126,9 +126,9 @@ TEST(Match, LooseReportsCompareNumberAndShape) {
 // A report's number is compared where it lies: the first difference points
 // at the number on both sides.
 TEST(Match, LooseReportMismatchPointsAtTheNumber) {
-  const MatchResult m = Match(Expect({"x Runtime error 5 at $<A>", "\\e"}),
-                              "x Runtime error 2 at $00000001\r\n\r\n",
-                              {.loose_reports = true});
+  const MatchResult m =
+      Match(Expect({"x Runtime error 5 at $<A>", "\\e"}),
+            "x Runtime error 2 at $00000001\r\n\r\n", {.loose_reports = true});
   EXPECT_FALSE(m.ok);
   EXPECT_EQ(m.actual_pos, 16u);
   EXPECT_EQ(m.expected_pos, 16u);
