@@ -87,10 +87,10 @@ Text Sentence(Cause cause) {
           "fölösleges egy szóköz."};
     case Cause::kNumberWidth:
       return {
-          "In line {1} of {0} the number {5} takes {3} characters, where "
-          "{2} are expected: its field width differs.",
-          "{9} {1}. sorában a(z) {5} szám {3} karakter széles, pedig {2} "
-          "a várt: eltér a mezőszélesség."};
+          "In line {1} of {0} the field width of the number {5} is {3}, "
+          "where {2} is expected.",
+          "{9} {1}. sorában a(z) {5} szám mezőszélessége {3}, pedig {2} "
+          "a várt."};
     case Cause::kNumberDecimals:
       return {
           "In line {1} of {0} the number is written as {5}, where {4} is "

@@ -288,15 +288,42 @@ Diagnosis PieceDiagnosis(std::string_view source, std::string_view piece,
   return d;
 }
 
+// Whether a piece ends where pieces end, rather than where the bytes do.
+bool Closed(std::string_view piece) {
+  std::string_view text = piece;
+  while (text.ends_with(' ')) text.remove_suffix(1);
+  return piece.ends_with('\n') ||
+         (text.size() < piece.size() &&
+          (text.ends_with(':') || text.ends_with('?')));
+}
+
+// The index of the piece holding offset `at` of `source` (the last piece,
+// when it is open and `at` is its end); the count of pieces when `at` is
+// after them all.
+std::size_t PieceAt(const std::vector<std::string_view>& pieces,
+                    std::string_view source, std::size_t at) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::size_t end =
+        static_cast<std::size_t>(pieces[i].data() - source.data()) +
+        pieces[i].size();
+    const bool open_end = i + 1 == pieces.size() && !Closed(pieces[i]);
+    if (at < end || (at == end && open_end)) return i;
+  }
+  return pieces.size();
+}
+
+// Leaving out the piece of the difference on one side makes the two sides
+// agree again. The pieces are taken from the difference on, as the bytes
+// before it matched (a run-time error report may have matched loosely).
 std::optional<Diagnosis> LineCause(const Place& p) {
   const std::vector<std::string_view> want = Pieces(p.expected);
   const std::vector<std::string_view> got = Pieces(p.actual);
-  std::size_t k = 0;
-  while (k < want.size() && k < got.size() && want[k] == got[k]) ++k;
-  if (k < want.size() && Realigns(want, k + 1, got, k))
-    return PieceDiagnosis(p.expected, want[k], true);
-  if (k < got.size() && Realigns(want, k, got, k + 1))
-    return PieceDiagnosis(p.actual, got[k], false);
+  const std::size_t i = PieceAt(want, p.expected, p.expected_at);
+  const std::size_t j = PieceAt(got, p.actual, p.actual_at);
+  if (i < want.size() && Realigns(want, i + 1, got, j))
+    return PieceDiagnosis(p.expected, want[i], true);
+  if (j < got.size() && Realigns(want, i, got, j + 1))
+    return PieceDiagnosis(p.actual, got[j], false);
   return std::nullopt;
 }
 

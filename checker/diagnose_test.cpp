@@ -280,6 +280,11 @@ TEST(Diagnose, MissingOrExtraLines) {
       {{"x", "A: B: vége"},
        "x\r\nA: A: B: v\x82ge\r\n",
        {.cause = Cause::kExtraPrompt, .line = 2, .actual_text = "A: "}},
+      // After a report that matched loosely, with other caller lines.
+      {{"x Runtime error 5 at $<A>", "  $<A>  main", "\\e", "a", "b"},
+       "x Runtime error 5 at $00000001\r\n  $00000001\r\n  $00000002\r\n"
+       "\r\nb\r\n",
+       {.cause = Cause::kMissingLine, .line = 4, .expected_text = "a"}},
       // A changed line, or a missing one with more differences after it.
       {{"a", "b", "c"}, "a\r\nx\r\nc\r\n", Differs(2)},
       {{"a", "b", "c", "d"}, "a\r\nc\r\nx\r\n", Differs(2)},
@@ -364,8 +369,7 @@ TEST(Describe, OneSentenceInEachLanguage) {
         .expected_text = "20",
         .actual_text = "20"},
        Lang::kHu,
-       "A kimenet 2. sorában a(z) 20 szám 4 karakter széles, pedig 3 a "
-       "várt: eltér a mezőszélesség."},
+       "A kimenet 2. sorában a(z) 20 szám mezőszélessége 4, pedig 3 a várt."},
       {{.cause = Cause::kSignal, .signal = SIGSEGV},
        Lang::kEn,
        "The program was stopped by the signal SIGSEGV (invalid memory "
