@@ -33,6 +33,8 @@ struct Expectation {
   int exit_code = 0;
   transcript::Pattern output;
   std::vector<DataFile> files;
+  // A student's program is built elsewhere, so its run-time error reports
+  // match by number and shape by default.
   transcript::MatchRules rules{.loose_reports = true};
 };
 
