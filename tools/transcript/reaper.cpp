@@ -50,8 +50,11 @@ void IgnoreRunnerSignals() {
 }
 
 // A descriptor that becomes readable when a child ends. SIGCHLD is blocked
-// before the program starts, so that no end is missed.
+// before the program starts, so that no end is missed, and gets its default
+// handling back in case the runner ignores it: ignored, it would have the
+// kernel reap the children unseen.
 int WatchChildren() {
+  ::signal(SIGCHLD, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGCHLD);
@@ -248,8 +251,7 @@ Launch Failed(int error) {
 
 }  // namespace
 
-Launch StartContained(const tools::StartRequest& start,
-                      std::vector<int> keep) {
+Launch StartContained(const tools::StartRequest& start, std::vector<int> keep) {
   Fd control_read, control_write, report_read, report_write;
   if (!MakePipe(control_read, control_write) ||
       !MakePipe(report_read, report_write))
@@ -259,8 +261,7 @@ Launch StartContained(const tools::StartRequest& start,
   std::sort(keep.begin(), keep.end());
   const pid_t pid = ::fork();
   if (pid < 0) return Failed(errno);
-  if (pid == 0)
-    Supervise(start, keep, control_read.get(), report_write.get());
+  if (pid == 0) Supervise(start, keep, control_read.get(), report_write.get());
   control_read.Close();
   report_write.Close();
   Launch launch;
@@ -272,8 +273,8 @@ Launch StartContained(const tools::StartRequest& start,
     ::waitpid(pid, nullptr, 0);
     return launch;
   }
-  launch.processes = std::make_unique<Supervisor>(
-      pid, std::move(control_write), std::move(report_read));
+  launch.processes = std::make_unique<Supervisor>(pid, std::move(control_write),
+                                                  std::move(report_read));
   return launch;
 }
 

@@ -52,8 +52,7 @@ struct Launch {
 // this run alone. `keep` lists the descriptors the program's preparation
 // uses; the supervisor closes all others it inherited and, once the program
 // runs, those too.
-Launch StartContained(const tools::StartRequest& start,
-                      std::vector<int> keep);
+Launch StartContained(const tools::StartRequest& start, std::vector<int> keep);
 
 // User plus system time.
 std::chrono::milliseconds CpuTime(const rusage& usage);

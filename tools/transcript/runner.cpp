@@ -476,8 +476,8 @@ class Exchange {
     if (slots.err >= 0 && (fds[slots.err].revents & readable))
       err_open_ =
           ReadSome(c_.err.read.get(), result_.errors) != ReadState::kEnd;
-    capped_ = cap_ > 0 && (result_.output.size() > cap_ ||
-                           result_.errors.size() > cap_);
+    capped_ = cap_ > 0 &&
+              (result_.output.size() > cap_ || result_.errors.size() > cap_);
   }
 
   RunResult Finish() {

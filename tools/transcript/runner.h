@@ -48,12 +48,12 @@ struct RunRequest {
 };
 
 struct RunResult {
-  std::string output;       // standard output
-  std::string errors;       // standard error
-  std::string start_error;  // set when the program could not be started
-  bool timed_out = false;   // killed after the timeout
-  int exit_code = -1;       // when it exited by itself
-  int signal = 0;           // when a signal ended it
+  std::string output;          // standard output
+  std::string errors;          // standard error
+  std::string start_error;     // set when the program could not be started
+  bool timed_out = false;      // killed after the timeout
+  int exit_code = -1;          // when it exited by itself
+  int signal = 0;              // when a signal ended it
   bool output_capped = false;  // killed for writing more than the cap
   // User and system CPU time of the program and of those of its descendants
   // that were reaped: near the timeout for a program that loops, near 0 for

@@ -52,14 +52,11 @@ class RunnerTest : public testing::TestWithParam<Setup> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(BothModes, RunnerTest,
-                         testing::Values(Setup{Mode::kPipe, false},
-                                         Setup{Mode::kTty, false},
-                                         Setup{Mode::kPipe, true},
-                                         Setup{Mode::kTty, true}),
-                         [](const auto& info) {
-                           return testing::PrintToString(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    BothModes, RunnerTest,
+    testing::Values(Setup{Mode::kPipe, false}, Setup{Mode::kTty, false},
+                    Setup{Mode::kPipe, true}, Setup{Mode::kTty, true}),
+    [](const auto& info) { return testing::PrintToString(info.param); });
 
 TEST_P(RunnerTest, CapturesOutputErrorsAndExitCode) {
   const RunResult r = Echo("say a\r\nerr oops\nhu\nexit 106\n");
@@ -122,8 +119,7 @@ TEST_P(RunnerTest, KillsAProgramThatDoesNotEnd) {
 
 TEST_P(RunnerTest, AHeapLimitStopsTheFirstAllocation) {
   const std::string end = "Parancs> \r\nV\x82ge.\r\n";
-  EXPECT_EQ(Echo("alloc 64\n").output,
-            "Parancs> k\x82sz\r\n" + end);
+  EXPECT_EQ(Echo("alloc 64\n").output, "Parancs> k\x82sz\r\n" + end);
   const RunResult limited = Echo("alloc 64\n", 10s, 1000000);
   EXPECT_EQ(limited.start_error, "");
   EXPECT_EQ(limited.exit_code, 0);
