@@ -54,15 +54,16 @@ RunRequest Contained(const char* program, const ScratchDir& dir, Mode mode) {
   return r;
 }
 
-// The process whose number the program wrote to `file` must be gone: not
-// running, and not left as a zombie either.
+// The processes whose numbers the program wrote to `file` must be gone:
+// not running, and not left as zombies either.
 void ExpectGone(const fs::path& file) {
   std::ifstream in(file);
-  int pid = 0;
-  in >> pid;
-  ASSERT_GT(pid, 0) << "no process number in " << file;
-  EXPECT_EQ(::kill(pid, 0), -1) << "process " << pid << " survived";
-  EXPECT_EQ(errno, ESRCH);
+  int count = 0;
+  for (int pid; in >> pid; ++count) {
+    EXPECT_EQ(::kill(pid, 0), -1) << "process " << pid << " survived";
+    EXPECT_EQ(errno, ESRCH);
+  }
+  EXPECT_GT(count, 0) << "no process numbers in " << file;
 }
 
 constexpr std::size_t kCap = 1 << 20;
@@ -85,7 +86,7 @@ struct HostileCase {
   int exit_code = -1;
   int signal = 0;
   int descendants_killed = 0;
-  const char* pid_file = nullptr;  // names a process that must be gone
+  const char* pid_file = nullptr;  // names processes that must be gone
   // Anything more the case is about.
   void (*check)(const RunResult&, const fs::path& dir) = nullptr;
 };
@@ -107,6 +108,11 @@ const HostileCase kHostile[] = {
      .pid_file = "child.pid",
      .check = [](const RunResult& r,
                  const fs::path&) { EXPECT_EQ(r.output, "parent done\n"); }},
+    {.name = "process_tree",
+     .program = HOSTILE_PROCESS_TREE,
+     .exit_code = 0,
+     .descendants_killed = 39,
+     .pid_file = "tree.pids"},
     {.name = "endless_output",
      .program = HOSTILE_ENDLESS_OUTPUT,
      .output_cap = kCap,

@@ -239,12 +239,15 @@ int ApplyLimits(const RunRequest& request) {
 }
 
 // Runs in the child: takes the requested group and user, when this process
-// may (runs as root). The groups go first, while it still may change them.
+// may (runs as root), and drops the supplementary groups of root's it would
+// keep otherwise. The groups go first, while it still may change them.
 bool SwitchUser(const RunRequest& request) {
-  if (::geteuid() != 0) return true;
+  if (::geteuid() != 0 ||
+      (request.run_as_uid == -1 && request.run_as_gid == -1))
+    return true;
+  if (::setgroups(0, nullptr) != 0) return false;
   if (request.run_as_gid != -1 &&
-      (::setgroups(0, nullptr) != 0 ||
-       ::setgid(static_cast<gid_t>(request.run_as_gid)) != 0))
+      ::setgid(static_cast<gid_t>(request.run_as_gid)) != 0)
     return false;
   return request.run_as_uid == -1 ||
          ::setuid(static_cast<uid_t>(request.run_as_uid)) == 0;
