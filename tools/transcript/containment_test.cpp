@@ -170,18 +170,18 @@ const HostileCase kHostile[] = {
                  const fs::path&) { EXPECT_LT(r.cpu_time, 100ms); }},
 };
 
-class HostileTest
+class RunnerHostileTest
     : public testing::TestWithParam<std::tuple<HostileCase, Mode>> {};
 
 INSTANTIATE_TEST_SUITE_P(
-    Zoo, HostileTest,
+    Zoo, RunnerHostileTest,
     testing::Combine(testing::ValuesIn(kHostile), testing::ValuesIn(kModes)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" +
              std::string(ModeName(std::get<1>(info.param)));
     });
 
-TEST_P(HostileTest, EndsWithinItsLimitsAndLeavesNothingBehind) {
+TEST_P(RunnerHostileTest, EndsWithinItsLimitsAndLeavesNothingBehind) {
   const auto& [c, mode] = GetParam();
   const ScratchDir dir;
   RunRequest request = Contained(c.program, dir, mode);
@@ -205,13 +205,14 @@ TEST_P(HostileTest, EndsWithinItsLimitsAndLeavesNothingBehind) {
 // Runs in parallel each clean up only after themselves: a program that
 // takes a while and the runner's own child survive neighbours that leave
 // processes behind.
-TEST(Containment, ParallelRunsKillOnlyTheirOwnProcesses) {
+TEST(RunnerContainment, ParallelRunsKillOnlyTheirOwnProcesses) {
   const pid_t own = ::fork();
   if (own == 0) {
     ::pause();
     ::_exit(0);
   }
   const ScratchDir slow_dir, dirs[2];
+  // The shell runs the script; the program's path is its unused $1.
   RunRequest slow = Contained(HOSTILE_BUSY_LOOP, slow_dir, Mode::kPipe);
   slow.emulator = {"sh", "-c", "sleep 1; echo survived", "sh"};
   auto slow_run = std::async(std::launch::async, RunProgram, slow);
@@ -227,19 +228,22 @@ TEST(Containment, ParallelRunsKillOnlyTheirOwnProcesses) {
   const RunResult r = slow_run.get();
   EXPECT_EQ(r.output, "survived\n");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(::kill(own, 0), 0) << "the runner's own child was killed";
+  // Still running: not even ended and waiting to be reaped.
+  EXPECT_EQ(::waitpid(own, nullptr, WNOHANG), 0)
+      << "the runner's own child was killed";
   ::kill(own, SIGKILL);
   ::waitpid(own, nullptr, 0);
 }
 
 // File permissions bind a program that runs as another user: it cannot
 // write to a directory of root's but can write to one of its own.
-TEST(Containment, RunsTheProgramAsAnotherUser) {
+TEST(RunnerContainment, RunsTheProgramAsAnotherUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may switch users";
   constexpr int kNobody = 65534;
   const ScratchDir dir;
   fs::create_directory(dir.path() / "mine");
   ASSERT_EQ(::chown((dir.path() / "mine").c_str(), kNobody, kNobody), 0);
+  // The shell runs the script; the program's path is its unused $1.
   RunRequest request = Contained(HOSTILE_BUSY_LOOP, dir, Mode::kPipe);
   request.emulator = {"sh", "-c",
                       "id -u; id -G; (echo x > theirs) 2>/dev/null || echo "
