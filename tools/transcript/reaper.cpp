@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include "tools/transcript/fd.h"
@@ -151,6 +152,7 @@ std::chrono::milliseconds ChildrenCpuTime() {
 
 template <typename Message>
 void Send(int fd, const Message& message) {
+  static_assert(std::is_trivially_copyable_v<Message>);
   [[maybe_unused]] auto n = ::write(fd, &message, sizeof message);
 }
 

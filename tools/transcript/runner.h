@@ -39,6 +39,8 @@ struct RunRequest {
   // its own, is killed and reaped when the program ends or the run is
   // stopped, and the run does not wait for output held open by such
   // processes. The program leads a session of its own and dumps no core.
+  // A program running as the runner's own user could still signal the
+  // runner or its supervisor; run_as_uid keeps an untrusted one from that.
   bool contain = false;
   // When not -1 and this process runs as root, the program runs with this
   // group and user (and no supplementary groups), so that file permissions
@@ -74,6 +76,9 @@ struct RunResult {
 // end of file (Ctrl+D; twice when the input does not end in a line end, as
 // the first one only ends the unfinished line). Standard error is a pipe in
 // both modes.
+//
+// Several threads may run programs at once: each contained run has a
+// supervisor of its own and kills only what its program started.
 RunResult RunProgram(const RunRequest& request);
 
 // "SIGSEGV (Segmentation fault)" and the like.
