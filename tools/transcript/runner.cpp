@@ -1,6 +1,7 @@
 #include "tools/transcript/runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -14,40 +15,18 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tools/common/start.h"
+#include "tools/transcript/fd.h"
+#include "tools/transcript/reaper.h"
 
 namespace transcript {
 
 namespace {
-
-// An owned file descriptor.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Close();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~Fd() { Close(); }
-  int get() const { return fd_; }
-  bool open() const { return fd_ >= 0; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 struct Pipe {
   Fd read, write;
@@ -108,6 +87,8 @@ std::string OpenTerminal(Fd& master, Fd& slave) {
 // The steps of preparing the child, as the start helper reports them.
 constexpr int kEnterDirStep = 1;
 constexpr int kHeapLimitStep = 2;
+constexpr int kLimitStep = 3;
+constexpr int kUserStep = 4;
 
 enum class ReadState { kData, kNothingYet, kEnd };
 
@@ -125,9 +106,11 @@ ReadState ReadSome(int fd, std::string& into) {
   return ReadState::kEnd;
 }
 
-// Takes what is buffered now, without waiting for more.
-void Drain(int fd, std::string& into) {
-  while (ReadSome(fd, into) == ReadState::kData) {
+// Takes what is buffered now, without waiting for more, and without
+// taking much more than the cap (0: no cap).
+void Drain(int fd, std::string& into, std::size_t cap) {
+  while ((cap == 0 || into.size() <= cap) &&
+         ReadSome(fd, into) == ReadState::kData) {
   }
 }
 
@@ -159,6 +142,14 @@ struct Channels {
 
   Fd& Output() { return tty ? master : out.read; }
   Fd& Input() { return tty ? master : in.write; }
+
+  // The descriptors the child moves to 0, 1 and 2.
+  std::vector<int> ChildEnds() const {
+    std::vector<int> ends;
+    for (const Fd* fd : {&slave, &in.read, &out.write, &err.write})
+      if (fd->open()) ends.push_back(fd->get());
+    return ends;
+  }
 };
 
 // Makes the channels; returns what failed, or nothing.
@@ -206,50 +197,137 @@ struct Command {
   const std::string& executable() const { return words.front(); }
 };
 
-// Runs in the child before exec: connects the channels to descriptors 0, 1
-// and 2, enters the working directory, restores the default signal
-// handling and sets the heap limit.
-int PrepareChild(const RunRequest& request, const Channels& c) {
+// Runs in the child: connects the channels to descriptors 0, 1 and 2. On a
+// terminal the program leads a session of its own with the terminal as its
+// controlling terminal; a contained program leads a session of its own in
+// pipe mode too, so that nothing it does reaches the runner's session.
+void ConnectChannels(const RunRequest& request, const Channels& c) {
   if (c.tty) {
-    // A session of its own, with the terminal as controlling terminal.
     ::setsid();
     ::ioctl(c.slave.get(), TIOCSCTTY, 0);
     ::dup2(c.slave.get(), 0);
     ::dup2(c.slave.get(), 1);
   } else {
-    ::setpgid(0, 0);
+    if (request.contain)
+      ::setsid();
+    else
+      ::setpgid(0, 0);
     ::dup2(c.in.read.get(), 0);
     ::dup2(c.out.write.get(), 1);
   }
   ::dup2(c.err.write.get(), 2);
+}
+
+bool SetLimit(int resource, rlim_t bytes) {
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = bytes;
+  return ::setrlimit(resource, &limit) == 0;
+}
+
+// Runs in the child: sets the requested resource limits. A contained
+// program leaves no core dump, which could be large, behind.
+int ApplyLimits(const RunRequest& request) {
+  if (request.heap_limit > 0 && !SetLimit(RLIMIT_DATA, request.heap_limit))
+    return kHeapLimitStep;
+  if ((request.file_size_limit > 0 &&
+       !SetLimit(RLIMIT_FSIZE, request.file_size_limit)) ||
+      (request.memory_limit > 0 &&
+       !SetLimit(RLIMIT_AS, request.memory_limit)) ||
+      (request.contain && !SetLimit(RLIMIT_CORE, 0)))
+    return kLimitStep;
+  return tools::kExecStep;
+}
+
+// Runs in the child: takes the requested group and user, when this process
+// may (runs as root), and drops the supplementary groups of root's it would
+// keep otherwise. The groups go first, while it still may change them.
+bool SwitchUser(const RunRequest& request) {
+  if (::geteuid() != 0 ||
+      (request.run_as_uid == -1 && request.run_as_gid == -1))
+    return true;
+  if (::setgroups(0, nullptr) != 0) return false;
+  if (request.run_as_gid != -1 &&
+      ::setgid(static_cast<gid_t>(request.run_as_gid)) != 0)
+    return false;
+  return request.run_as_uid == -1 ||
+         ::setuid(static_cast<uid_t>(request.run_as_uid)) == 0;
+}
+
+// Runs in the child before exec: connects the channels, enters the working
+// directory, restores the default signal handling, sets the limits and
+// takes the requested user.
+int PrepareChild(const RunRequest& request, const Channels& c) {
+  ConnectChannels(request, c);
   if (::chdir(request.work_dir.c_str()) != 0) return kEnterDirStep;
   for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (request.heap_limit > 0) {
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = request.heap_limit;
-    if (::setrlimit(RLIMIT_DATA, &limit) != 0) return kHeapLimitStep;
-  }
+  if (const int step = ApplyLimits(request); step != tools::kExecStep)
+    return step;
+  if (!SwitchUser(request)) return kUserStep;
   return tools::kExecStep;
+}
+
+// A program started as this process's child in a process group of its own
+// (the course runner's way): its end shows through waitpid, and what it
+// leaves running is killed with its group.
+class DirectChild final : public RunProcesses {
+ public:
+  explicit DirectChild(pid_t pid) : pid_(pid) {}
+
+  bool Ended() override {
+    // Whatever it left running would keep the output open.
+    if (!ended_ && Wait(WNOHANG)) ::kill(-pid_, SIGKILL);
+    return ended_;
+  }
+
+  void Kill() override {
+    ::kill(-pid_, SIGKILL);
+    while (!ended_ && !Wait(0) && errno == EINTR) {
+    }
+  }
+
+  bool contained() const override { return false; }
+
+ private:
+  bool Wait(int options) {
+    int status;
+    rusage usage{};
+    if (::wait4(pid_, &status, options, &usage) != pid_) return false;
+    ending_.status = status;
+    ending_.cpu_time = CpuTime(usage);
+    ended_ = true;
+    return true;
+  }
+
+  const pid_t pid_;
+  bool ended_ = false;
+};
+
+Launch StartDirect(const tools::StartRequest& start) {
+  Launch launch;
+  launch.started = tools::StartProgram(start);
+  if (!launch.started.failed)
+    launch.processes = std::make_unique<DirectChild>(launch.started.pid);
+  return launch;
 }
 
 // Starts the child. Afterwards only the child keeps the slave side and the
 // far pipe ends open, so that end of file (EIO on the master) comes when it
 // is gone.
-tools::Started Spawn(const RunRequest& request, Channels& c,
-                     const Command& command) {
+Launch Spawn(const RunRequest& request, Channels& c, const Command& command) {
   tools::StartRequest start;
   start.prepare = [&] { return PrepareChild(request, c); };
   start.argv = command.argv.data();
   start.envp = command.envp.data();
-  const tools::Started started = tools::StartProgram(start);
+  Launch launch = request.contain ? StartContained(start, c.ChildEnds())
+                                  : StartDirect(start);
   c.slave.Close();
   c.in.read.Close();
   c.out.write.Close();
   c.err.write.Close();
-  return started;
+  return launch;
 }
 
 // Why the child did not get as far as running its program.
@@ -261,20 +339,23 @@ std::string DescribeStartFailure(const tools::StartFailure& failure,
     case tools::kForkStep: return Errno("fork");
     case kEnterDirStep: return Errno("cannot enter " + request.work_dir);
     case kHeapLimitStep: return Errno("cannot limit the heap");
+    case kLimitStep: return Errno("cannot limit the program's resources");
+    case kUserStep: return Errno("cannot switch to the program's user");
     default: return Errno("cannot start " + command.executable());
   }
 }
 
 // The dialogue with a running child: feeds it its input, collects its
-// output and errors, and waits for its end, at most until the deadline.
+// output and errors, and waits for its end, at most until the deadline or
+// until it writes more than the cap.
 class Exchange {
  public:
-  Exchange(Channels& c, pid_t pid, std::string input,
-           std::chrono::milliseconds timeout)
+  Exchange(Channels& c, RunProcesses& processes, const RunRequest& request)
       : c_(c),
-        pid_(pid),
-        input_(std::move(input)),
-        deadline_(std::chrono::steady_clock::now() + timeout) {
+        processes_(processes),
+        input_(InputFor(request)),
+        cap_(request.output_cap),
+        deadline_(std::chrono::steady_clock::now() + request.timeout) {
     SetNonBlocking(c_.Output().get());
     SetNonBlocking(c_.err.read.get());
     if (!c_.tty) SetNonBlocking(c_.in.write.get());
@@ -282,16 +363,20 @@ class Exchange {
   }
 
   RunResult Run() {
-    while (true) {
-      NoticeExit();
-      if (exited_ && !out_open_ && !err_open_) break;
+    while (!Over()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline_ - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
-        TimeOut();
+        result_.timed_out = true;
+        EndNow();
         break;
       }
       if (!PollOnce(left)) return std::move(result_);
+      if (capped_) {
+        result_.output_capped = true;
+        EndNow();
+        break;
+      }
     }
     return Finish();
   }
@@ -307,24 +392,31 @@ class Exchange {
     if (!c_.tty) c_.in.write.Close();  // end of file for a pipe
   }
 
-  void NoticeExit() {
-    if (exited_ || ::waitpid(pid_, &status_, WNOHANG) != pid_) return;
-    exited_ = true;
-    // Whatever it left running would keep the output open.
-    ::kill(-pid_, SIGKILL);
-    if (feeding_) StopFeeding();
+  // Whether the run is over: the program has ended and its output and
+  // errors have come to an end. A contained run leaves nothing behind that
+  // could still write, so it is over when the program ends, even when
+  // something it started had passed its output on.
+  bool Over() {
+    if (!exited_) {
+      if (!processes_.Ended()) return false;
+      exited_ = true;
+      if (feeding_) StopFeeding();
+    }
+    if (processes_.contained()) {
+      DrainAll();
+      return true;
+    }
+    return !out_open_ && !err_open_;
   }
 
-  void TimeOut() {
-    result_.timed_out = true;
-    KillAndReap();
-    if (out_open_) Drain(c_.Output().get(), result_.output);
-    if (err_open_) Drain(c_.err.read.get(), result_.errors);
+  void EndNow() {
+    processes_.Kill();
+    DrainAll();
   }
 
-  void KillAndReap() {
-    ::kill(-pid_, SIGKILL);
-    if (!exited_) ::waitpid(pid_, &status_, 0);
+  void DrainAll() {
+    if (out_open_) Drain(c_.Output().get(), result_.output, cap_);
+    if (err_open_) Drain(c_.err.read.get(), result_.errors, cap_);
   }
 
   int Watch(pollfd* fds, Slots& slots) const {
@@ -351,13 +443,13 @@ class Exchange {
     Slots slots;
     const int n = Watch(fds, slots);
     // While the child runs, look at it now and then; its end shows only
-    // through waitpid.
+    // through waitpid (or the supervisor's report).
     const int wait_ms = static_cast<int>(
         exited_ ? left.count() : std::min<long long>(left.count(), 10));
     if (::poll(fds, static_cast<nfds_t>(n), wait_ms) < 0) {
       if (errno == EINTR) return true;
       result_.start_error = Errno("poll");
-      KillAndReap();
+      processes_.Kill();
       return false;
     }
     auto writable = [&](int slot) {
@@ -387,30 +479,37 @@ class Exchange {
     if (slots.err >= 0 && (fds[slots.err].revents & readable))
       err_open_ =
           ReadSome(c_.err.read.get(), result_.errors) != ReadState::kEnd;
+    capped_ = cap_ > 0 &&
+              (result_.output.size() > cap_ || result_.errors.size() > cap_);
   }
 
   RunResult Finish() {
-    if (WIFEXITED(status_))
-      result_.exit_code = WEXITSTATUS(status_);
-    else if (WIFSIGNALED(status_))
-      result_.signal = WTERMSIG(status_);
+    const Ending& ending = processes_.ending();
+    if (WIFEXITED(ending.status))
+      result_.exit_code = WEXITSTATUS(ending.status);
+    else if (WIFSIGNALED(ending.status))
+      result_.signal = WTERMSIG(ending.status);
+    result_.cpu_time = ending.cpu_time;
+    result_.descendants_killed = ending.descendants_killed;
+    if (cap_ > 0) {
+      if (result_.output.size() > cap_) result_.output.resize(cap_);
+      if (result_.errors.size() > cap_) result_.errors.resize(cap_);
+    }
     return std::move(result_);
   }
 
   Channels& c_;
-  const pid_t pid_;
+  RunProcesses& processes_;
   const std::string input_;
+  const std::size_t cap_;
   const std::chrono::steady_clock::time_point deadline_;
   RunResult result_;
   std::size_t written_ = 0;
   bool feeding_ = true;  // input still to be written
-  bool out_open_ = true, err_open_ = true, exited_ = false;
-  int status_ = 0;
+  bool out_open_ = true, err_open_ = true, exited_ = false, capped_ = false;
 };
 
-}  // namespace
-
-RunResult RunProgram(const RunRequest& request) {
+RunResult Run(const RunRequest& request) {
   KeepStandardDescriptorsTaken();
   // A program that stops reading must not end this process.
   ::signal(SIGPIPE, SIG_IGN);
@@ -420,14 +519,23 @@ RunResult RunProgram(const RunRequest& request) {
   result.start_error = OpenChannels(channels);
   if (!result.start_error.empty()) return result;
   const Command command(request);
-  const tools::Started started = Spawn(request, channels, command);
-  if (started.failed) {
+  const Launch launch = Spawn(request, channels, command);
+  if (launch.started.failed) {
     result.start_error =
-        DescribeStartFailure(started.failure, request, command);
+        DescribeStartFailure(launch.started.failure, request, command);
     return result;
   }
-  return Exchange(channels, started.pid, InputFor(request), request.timeout)
-      .Run();
+  return Exchange(channels, *launch.processes, request).Run();
+}
+
+}  // namespace
+
+RunResult RunProgram(const RunRequest& request) {
+  const auto start = std::chrono::steady_clock::now();
+  RunResult result = Run(request);
+  result.wall_time = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  return result;
 }
 
 std::string DescribeSignal(int signal) {

@@ -1,0 +1,13 @@
+// Takes up to 8 GiB of address space in 64 MiB blocks (without touching
+// them) and prints how many MiB it got.
+#include <cstdio>
+#include <cstdlib>
+
+int main() {
+  constexpr std::size_t kBlock = std::size_t{64} << 20;
+  std::size_t got = 0;
+  while (got < (std::size_t{8} << 30) && std::malloc(kBlock) != nullptr)
+    got += kBlock;
+  std::printf("%zu MiB\n", got >> 20);
+  return 0;
+}
