@@ -105,6 +105,9 @@ Diagnosis DiagnoseBytes(const transcript::Pattern& expected,
                         std::string_view actual,
                         const transcript::MatchResult& match);
 
+// The cause's name for tools: "lf-line-ends", "busy-timeout" and so on.
+const char* CauseName(Cause cause);
+
 // One sentence naming the cause, in UTF-8.
 std::string Describe(const Diagnosis& diagnosis, Lang lang);
 

@@ -98,6 +98,7 @@ std::variant<Environment, ExerciseError> WineEnvironment(Environment e,
     e.setup.prepare = Prepare(-1, -1, spec);
   }
   e.sandboxed = sandbox;
+  e.setup.exit_codes_carry_signals = sandbox;
   return e;
 }
 
@@ -136,6 +137,7 @@ std::variant<Environment, ExerciseError> MakeEnvironment(
   auto sandboxed = UseSandbox(options, spec, uid, uid);
   if (auto* error = std::get_if<ExerciseError>(&sandboxed)) return *error;
   e.sandboxed = std::get<bool>(sandboxed);
+  e.setup.exit_codes_carry_signals = e.sandboxed;
   e.setup.prepare = Prepare(uid, uid, e.sandboxed ? std::optional(spec) : std::nullopt);
   return e;
 }

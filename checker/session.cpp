@@ -51,9 +51,40 @@ std::vector<FileResult> JudgeFiles(const Case& c,
   return files;
 }
 
+// The likely cause of a failed run.
+Diagnosis DiagnoseRun(const CaseResult& r) {
+  Expectation expected{r.c->exit_code, r.c->ExpectedOutput(r.mode), {}};
+  Observed observed;
+  const transcript::RunResult& run = r.outcome.result;
+  observed.exit_code = run.exit_code;
+  observed.signal = run.signal;
+  observed.timed_out = run.timed_out;
+  observed.cpu_time = run.cpu_time;
+  observed.time_limit = r.timeout;
+  observed.output_capped = run.output_capped;
+  observed.output = run.output;
+  for (const FileResult& f : r.files) {
+    expected.files.push_back(
+        {f.name, f.expected_exists ? std::optional(f.expected) : std::nullopt});
+    if (f.actual.exists) observed.files.push_back({f.name, f.actual.bytes});
+  }
+  return Diagnose(expected, observed);
+}
+
+// A signal that the sandbox passed on as an exit code, taken back.
+void SignalFromExitCode(const Case& c, transcript::RunResult& run) {
+  const int code = run.exit_code;
+  if (run.signal == 0 && !run.timed_out && code != c.exit_code && code > 128 &&
+      code < 160) {
+    run.signal = code - 128;
+    run.exit_code = -1;
+  }
+}
+
 }  // namespace
 
-CaseResult JudgeRun(const Case& c, Mode mode, transcript::Outcome outcome) {
+CaseResult JudgeRun(const Case& c, Mode mode, transcript::Outcome outcome,
+                    std::chrono::milliseconds timeout) {
   CaseResult r;
   r.c = &c;
   r.mode = mode;
@@ -69,6 +100,8 @@ CaseResult JudgeRun(const Case& c, Mode mode, transcript::Outcome outcome) {
       std::ranges::all_of(r.files, [](const FileResult& f) { return f.ok; });
   r.status = ended && r.exit_ok && r.output.ok && files_ok ? Status::kPass
                                                            : Status::kFail;
+  r.timeout = timeout;
+  if (r.status == Status::kFail && ran) r.diagnosis = DiagnoseRun(r);
   return r;
 }
 
@@ -87,11 +120,11 @@ std::vector<CaseResult> CheckExercise(
         r.c = &c;
         r.mode = mode;
       } else {
-        r = JudgeRun(c, mode,
-                     transcript::RunInFreshDirectory(c, mode, setup.base,
-                                                     setup.prepare));
+        transcript::Outcome o =
+            transcript::RunInFreshDirectory(c, mode, setup.base, setup.prepare);
+        if (setup.exit_codes_carry_signals) SignalFromExitCode(c, o.result);
+        r = JudgeRun(c, mode, std::move(o), setup.base.timeout);
       }
-      r.timeout = setup.base.timeout;
       if (on_result) on_result(r);
       results.push_back(std::move(r));
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/diagnose.h"
 #include "checker/exercise.h"
 #include "tools/transcript/check.h"
 #include "tools/transcript/matcher.h"
@@ -34,6 +35,7 @@ struct CaseResult {
   transcript::MatchResult output;  // how the standard output matched
   std::vector<FileResult> files;
   std::chrono::milliseconds timeout{0};  // the run's time limit
+  Diagnosis diagnosis;  // the likely cause of a failure
 
   const std::string& Reason(Lang lang) const {
     return lang == Lang::kHu ? reason_hu : reason_en;
@@ -51,11 +53,16 @@ struct RunSetup {
   // in English and Hungarian.
   std::vector<std::string> conditions;
   bool terminal = false;  // also run the console cases on a terminal
+  // bwrap reports a program that a signal ended as exit code 128 + the
+  // signal's number; an exit code from 129 to 159 that the case does not
+  // expect is then taken as that signal (no exercise ends with one).
+  bool exit_codes_carry_signals = false;
 };
 
-// Judges one run of `c` in `mode`.
+// Judges one run of `c` in `mode` under the given time limit.
 CaseResult JudgeRun(const transcript::Case& c, transcript::Mode mode,
-                    transcript::Outcome outcome);
+                    transcript::Outcome outcome,
+                    std::chrono::milliseconds timeout = {});
 
 // Every case of the exercise in every mode it has: run and judged, or not
 // run with the reason. `on_result` sees each result as soon as it is known.

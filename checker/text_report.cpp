@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "checker/bytes.h"
+#include "checker/visible.h"
 #include "tools/transcript/diff.h"
 #include "tools/transcript/runner.h"
 
@@ -86,19 +87,18 @@ std::string FileFact(const FileResult& f, Lang lang) {
               " fájl tartalma eltér a várttól");
 }
 
-// Shows input bytes as lines, each after `indent`.
-std::string InputListing(const std::string& input, const std::string& indent) {
-  std::string out;
-  std::size_t start = 0;
-  while (start < input.size()) {
-    std::size_t end = input.find('\n', start);
-    const bool last = end == std::string::npos;
-    if (last) end = input.size();
-    out += indent + "| " + ShowBytes(input.substr(start, end - start)) +
-           (last ? " (no line end)" : "") + "\n";
-    start = end + 1;
+// The first data file that differs, shown around its first difference.
+std::string FileDifference(const CaseResult& r, Lang lang,
+                           const std::string& indent) {
+  for (const FileResult& f : r.files) {
+    if (f.ok || !f.expected_exists || !f.actual.exists) continue;
+    const transcript::Pattern want = transcript::LiteralPattern(f.expected);
+    const transcript::MatchResult m = transcript::Match(want, f.actual.bytes);
+    return indent + Pick(lang, "file ", "fájl: ") + ShowBytes(f.name) + "\n" +
+           FormatDifference(ShowDifference(want, f.actual.bytes, m), lang,
+                            indent + "  ");
   }
-  return out.empty() ? indent + "(none)\n" : out;
+  return {};
 }
 
 }  // namespace
@@ -136,13 +136,22 @@ std::vector<std::string> Facts(const CaseResult& r, Lang lang) {
 std::string FailureDetails(const CaseResult& r, Lang lang,
                            const std::string& indent) {
   std::ostringstream out;
-  for (const std::string& fact : Facts(r, lang)) out << indent << fact << '\n';
-  out << indent << Pick(lang, "input:", "bemenet:") << '\n'
-      << InputListing(r.c->input, indent + "  ");
+  const std::string end = EndFact(r, lang);
+  if (r.diagnosis.cause != Cause::kNone)
+    out << indent << Pick(lang, "likely cause: ", "valószínű ok: ")
+        << Describe(r.diagnosis, lang) << '\n';
+  else if (!end.empty())
+    out << indent << end << '\n';
+  const std::vector<VisibleLine> input = ShowInput(r.c->input);
+  out << indent << Pick(lang, "input:", "bemenet:")
+      << (input.empty() ? Pick(lang, " none", " nincs") : "") << '\n'
+      << FormatListing(input, indent + "  ");
   if (!r.output.ok)
-    out << transcript::DescribeMismatch(r.c->ExpectedOutput(r.mode),
-                                        r.outcome.result.output, r.output,
-                                        indent);
+    out << FormatDifference(ShowDifference(r.c->ExpectedOutput(r.mode),
+                                           r.outcome.result.output, r.output),
+                            lang, indent);
+  else
+    out << FileDifference(r, lang, indent);
   if (!r.outcome.result.errors.empty())
     out << indent << Pick(lang, "standard error:", "standard hibakimenet:")
         << '\n'

@@ -21,6 +21,7 @@ std::string Seconds(std::chrono::milliseconds ms) {
 }
 
 std::string Failure(const CaseResult& r, Lang lang) {
+  if (r.diagnosis.cause != Cause::kNone) return Describe(r.diagnosis, lang);
   const std::vector<std::string> facts = Facts(r, lang);
   std::string message;
   for (const std::string& f : facts) message += (message.empty() ? "" : "; ") + f;
@@ -75,6 +76,9 @@ nlohmann::json JsonCase(const CaseResult& r, Lang lang) {
     return j;
   }
   j["facts"] = Facts(r, lang);
+  if (r.status == Status::kFail)
+    j["diagnosis"] = {{"cause", CauseName(r.diagnosis.cause)},
+                      {"text", Describe(r.diagnosis, lang)}};
   j["output"] = ShowBytes(run.output);
   j["stderr"] = ShowBytes(run.errors);
   j["exit_code"] = run.exit_code;

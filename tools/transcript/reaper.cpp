@@ -144,6 +144,87 @@ void KillDescendants(pid_t program, bool program_reaped, Ending& ending) {
   }
 }
 
+// Reads a small /proc file into `text`; its length, or 0.
+std::size_t ReadSmall(const char* path, char* text, std::size_t size) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const ssize_t n = ::read(fd, text, size - 1);
+  ::close(fd);
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+// Writes "/proc/PID/task/PID/children" or "/proc/PID/stat" into `path`
+// without allocating: the supervisor is a fork of a threaded process.
+void ProcPath(char* path, pid_t pid, bool children) {
+  char digits[16];
+  int n = 0;
+  for (pid_t p = pid; n == 0 || p > 0; p /= 10) digits[n++] = static_cast<char>('0' + p % 10);
+  char* at = path;
+  auto put = [&](const char* text) { while (*text) *at++ = *text++; };
+  auto put_pid = [&] { for (int i = n - 1; i >= 0; --i) *at++ = digits[i]; };
+  put("/proc/");
+  put_pid();
+  if (children) {
+    put("/task/");
+    put_pid();
+    put("/children");
+  } else {
+    put("/stat");
+  }
+  *at = '\0';
+}
+
+// A process's processor time with that of the children it reaped, in
+// clock ticks: utime, stime, cutime and cstime of /proc/PID/stat, the 14th
+// to 17th fields (the name, in parentheses, may hold blanks).
+long long ProcessTicks(pid_t pid) {
+  char path[64], text[1024];
+  ProcPath(path, pid, false);
+  const std::size_t n = ReadSmall(path, text, sizeof text);
+  std::size_t at = n;
+  while (at > 0 && text[at - 1] != ')') --at;
+  long long ticks = 0, value = 0;
+  int field = 2;  // the name's field ends at `at`
+  for (std::size_t i = at; i <= n; ++i) {
+    if (i < n && text[i] >= '0' && text[i] <= '9') {
+      value = value * 10 + (text[i] - '0');
+    } else if (i == n || text[i] == ' ') {
+      if (i > at && text[i - 1] != ' ' && text[i - 1] != ')') {
+        if (field >= 14 && field <= 17) ticks += value;
+      }
+      if (i < n) ++field;
+      value = 0;
+    }
+  }
+  return ticks;
+}
+
+// The processor time of the living descendants of `pid`, in clock ticks.
+// A sandbox's own process namespace ends its processes unseen when its
+// first one is killed, so their time is read from /proc before the kill.
+long long DescendantTicks(pid_t pid, int depth = 0) {
+  char path[64], text[4096];
+  ProcPath(path, pid, true);
+  const std::size_t n = ReadSmall(path, text, sizeof text);
+  long long ticks = 0;
+  pid_t child = 0;
+  for (std::size_t i = 0; i <= n; ++i) {
+    if (i < n && text[i] >= '0' && text[i] <= '9') {
+      child = child * 10 + (text[i] - '0');
+    } else if (child > 0) {
+      ticks += ProcessTicks(child);
+      if (depth < 64) ticks += DescendantTicks(child, depth + 1);
+      child = 0;
+    }
+  }
+  return ticks;
+}
+
+std::chrono::milliseconds LiveCpuTime() {
+  return std::chrono::milliseconds(DescendantTicks(::getpid()) * 1000 /
+                                   ::sysconf(_SC_CLK_TCK));
+}
+
 std::chrono::milliseconds ChildrenCpuTime() {
   rusage usage{};
   ::getrusage(RUSAGE_CHILDREN, &usage);
@@ -176,8 +257,9 @@ void Send(int fd, const Message& message) {
   if (started.failed) ::_exit(0);
   Ending ending;
   const bool reaped = AwaitEnd(started.pid, children, control, ending);
+  const auto before = ChildrenCpuTime() + LiveCpuTime();
   KillDescendants(started.pid, reaped, ending);
-  ending.cpu_time = ChildrenCpuTime();
+  ending.cpu_time = std::max(before, ChildrenCpuTime());
   Send(report, ending);
   ::_exit(0);
 }
