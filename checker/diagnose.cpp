@@ -73,8 +73,10 @@ std::optional<Diagnosis> RunCause(const Expectation& expected,
                                   const Observed& observed) {
   if (observed.output_capped) return Of(Cause::kEndlessOutput);
   if (observed.timed_out) {
+    // A waiting program uses next to no processor time; a looping one
+    // gets its share even on a busy machine.
     const bool busy = observed.time_limit.count() > 0 &&
-                      observed.cpu_time * 2 >= observed.time_limit;
+                      observed.cpu_time * 5 >= observed.time_limit;
     return Of(busy ? Cause::kBusyTimeout : Cause::kWaitingTimeout);
   }
   if (observed.signal != 0) {

@@ -44,7 +44,7 @@ struct Observed {
   int signal = 0;          // when a signal ended it, else 0
   bool timed_out = false;  // stopped at the time limit
   // The processor time it used, against the time limit: when it was stopped
-  // after using at least half of the limit, it was busy rather than waiting.
+  // after using at least a fifth of the limit, it was busy rather than waiting.
   std::chrono::milliseconds cpu_time{0};
   std::chrono::milliseconds time_limit{0};
   bool output_capped = false;  // stopped for writing too much

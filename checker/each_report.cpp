@@ -116,10 +116,10 @@ std::string EachHtml(const Exercise& exercise,
                      const std::vector<SubmissionResult>& results, Lang lang) {
   std::ostringstream out;
   out << "<!DOCTYPE html>\n<html lang=\"" << Pick(lang, "en", "hu") << "\">\n<head>\n"
-      << "<meta charset=\"utf-8\">\n"
+      << "<meta charset=\"utf-8\"/>\n"
       << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
-         "'none'; style-src 'unsafe-inline'\">\n"
-      << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         "'none'; style-src 'unsafe-inline'\"/>\n"
+      << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
       << "<title>" << MarkupEscaped(exercise.name) << " – kurzus check</title>\n"
       << "<style>body{font-family:sans-serif;margin:1em auto;max-width:60em;"
          "padding:0 1em}pre{background:#f4f4f4;padding:.5em;overflow-x:auto;"

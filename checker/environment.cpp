@@ -13,6 +13,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// AddressSanitizer reserves far more address space than any limit on it
+// allows, so the sanitizer build, whose programs all carry it, runs them
+// without the memory limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryLimitBinds = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryLimitBinds = false;
+#else
+constexpr bool kMemoryLimitBinds = true;
+#endif
+#else
+constexpr bool kMemoryLimitBinds = true;
+#endif
+
 // Whether every user may reach and read the path: each folder above it
 // searchable by others, the path itself readable by others.
 bool ReachableByOthers(const fs::path& path) {
@@ -118,7 +133,7 @@ std::variant<Environment, ExerciseError> MakeEnvironment(
   SandboxSpec spec;
   spec.read_only_paths = submission.paths;
   if (submission.windows) return WineEnvironment(std::move(e), options, spec);
-  base.memory_limit = kMemoryLimit;
+  if (kMemoryLimitBinds) base.memory_limit = kMemoryLimit;
   const bool root = ::geteuid() == 0;
   if (root) {
     for (const std::string& path : submission.paths)

@@ -15,7 +15,8 @@
 
 namespace checker {
 
-// What each run may take.
+// What each run may take; the output cap comes on top of what the case
+// expects.
 inline constexpr std::size_t kOutputCap = 1 << 20;
 inline constexpr std::uint64_t kFileSizeLimit = 64ull << 20;
 inline constexpr std::uint64_t kMemoryLimit = 2ull << 30;

@@ -63,4 +63,22 @@ std::variant<Exercise, ExerciseError> LoadExercise(
           "van eset: " + known};
 }
 
+std::optional<ExerciseError> KeepCases(Exercise& exercise,
+                                       const std::vector<std::string>& ids) {
+  if (ids.empty()) return std::nullopt;
+  std::string known;
+  for (const transcript::Case& c : exercise.cases) known += "\n  " + c.id;
+  for (const std::string& id : ids) {
+    if (std::ranges::none_of(exercise.cases, [&](const auto& c) { return c.id == id; }))
+      return ExerciseError{
+          "exercise " + exercise.name + " has no case '" + id + "'; its cases:" + known,
+          "a(z) " + exercise.name + " feladatnak nincs '" + id +
+              "' azonosítójú esete; az esetei:" + known};
+  }
+  std::erase_if(exercise.cases, [&](const transcript::Case& c) {
+    return std::ranges::find(ids, c.id) == ids.end();
+  });
+  return std::nullopt;
+}
+
 }  // namespace checker

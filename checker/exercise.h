@@ -2,6 +2,7 @@
 // files (NAME.tr), keeping the cases that run that program.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -31,5 +32,10 @@ std::vector<std::string> DefaultCaseDirs(const std::string& executable_dir);
 // Loads NAME.tr from the first of `dirs` that holds it.
 std::variant<Exercise, ExerciseError> LoadExercise(
     const std::string& name, const std::vector<std::string>& dirs);
+
+// Keeps only the cases with the given ids (all when none is given); the
+// error names an id the exercise lacks, and lists the ids it has.
+std::optional<ExerciseError> KeepCases(Exercise& exercise,
+                                       const std::vector<std::string>& ids);
 
 }  // namespace checker

@@ -125,7 +125,11 @@ int main(int argc, char** argv) {
     std::cerr << "kurzus check: " << error->In(lang) << '\n';
     return kUsageExit;
   }
-  const Exercise& exercise = std::get<Exercise>(loaded);
+  Exercise exercise = std::get<Exercise>(loaded);
+  if (const auto error = KeepCases(exercise, o.only_cases)) {
+    std::cerr << "kurzus check: " << error->In(lang) << '\n';
+    return kUsageExit;
+  }
   return o.each_dir.empty() ? Check(o, exercise, lang)
                             : CheckClass(o, exercise, lang);
 }

@@ -51,6 +51,10 @@ UsageError TakeOption(const std::vector<std::string>& args, std::size_t& i,
      : arg == "--json" ? o.json_file
      : arg == "--each" ? o.each_dir
                        : o.cases_dir) = value;
+  } else if (arg == "--case") {
+    if (!TakeValue(args, i, value) || value.empty())
+      return {"--case needs a case's id", "a --case után adja meg egy eset azonosítóját"};
+    o.only_cases.push_back(value);
   } else if (arg == "-j") {
     if (!TakeValue(args, i, value)) return {"-j needs a number", "a -j után adjon meg egy számot"};
     char* end = nullptr;
@@ -100,6 +104,7 @@ std::string Usage(Lang lang) {
       "  --timeout SECONDS  time limit of each run (default 5)\n"
       "  --terminal         also run the console cases on a terminal\n"
       "  --verbose          also list the cases not run, with the reason\n"
+      "  --case ID          run only this case (repeatable; --json lists ids)\n"
       "  --lang hu|en       the language of the report (default: the locale)\n"
       "  --junit FILE       also write the results as JUnit XML\n"
       "  --json FILE        also write the results as JSON\n"
@@ -116,6 +121,8 @@ std::string Usage(Lang lang) {
       "  --timeout MÁSODPERC  egy futás időkorlátja (alapesetben 5)\n"
       "  --terminal           a konzolos eseteket terminálon is futtatja\n"
       "  --verbose            a nem futtatott eseteket is felsorolja, okkal\n"
+      "  --case AZONOSÍTÓ     csak ezt az esetet futtatja (többször is\n"
+      "                       megadható; a --json felsorolja az azonosítókat)\n"
       "  --lang hu|en         a jelentés nyelve (alapesetben a területi\n"
       "                       beállítás szerint)\n"
       "  --junit FÁJL         az eredményt JUnit XML-ként is kiírja\n"

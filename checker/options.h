@@ -27,6 +27,7 @@ struct Options {
   std::string json_file;
   std::string cases_dir;  // where NAME.tr is; empty: next to the checker
   int jobs = 0;           // parallel submissions of --each; 0: the cores
+  std::vector<std::string> only_cases;  // --case: these ids only
 };
 
 // What is wrong with a command line, for the usage message.

@@ -81,6 +81,18 @@ void SignalFromExitCode(const Case& c, transcript::RunResult& run) {
   }
 }
 
+// The request for one run: a case that expects much output (one writes
+// 32768 lines) may have that on top of the cap.
+transcript::RunRequest RequestFor(const Case& c, Mode mode,
+                                  transcript::RunRequest request) {
+  if (request.output_cap == 0) return request;
+  std::size_t expected = 0;
+  for (const transcript::Segment& s : c.ExpectedOutput(mode))
+    expected += s.kind == transcript::Segment::Kind::kAddress ? 9 : s.text.size();
+  request.output_cap += expected;
+  return request;
+}
+
 }  // namespace
 
 CaseResult JudgeRun(const Case& c, Mode mode, transcript::Outcome outcome,
@@ -120,8 +132,8 @@ std::vector<CaseResult> CheckExercise(
         r.c = &c;
         r.mode = mode;
       } else {
-        transcript::Outcome o =
-            transcript::RunInFreshDirectory(c, mode, setup.base, setup.prepare);
+        transcript::Outcome o = transcript::RunInFreshDirectory(
+            c, mode, RequestFor(c, mode, setup.base), setup.prepare);
         if (setup.exit_codes_carry_signals) SignalFromExitCode(c, o.result);
         r = JudgeRun(c, mode, std::move(o), setup.base.timeout);
       }

@@ -57,8 +57,11 @@ std::string EndFact(const CaseResult& r, Lang lang) {
     return Pick(lang, "the program could not be started: ",
                 "a program nem indítható: ") + run.start_error;
   if (run.output_capped)
-    return Pick(lang, "the program was stopped: it wrote more than 1 MiB",
-                "a program leállítva: több mint 1 MiB-ot írt ki");
+    return Pick(lang,
+                "the program was stopped: it wrote 1 MiB more than the case "
+                "expects",
+                "a program leállítva: 1 MiB-tal többet írt ki, mint amennyit "
+                "az eset vár");
   if (run.timed_out)
     return Pick(lang, "the program was stopped after the time limit of ",
                 "a program leállítva az időkorlát lejártakor: ") +

@@ -78,6 +78,7 @@ nlohmann::json JsonCase(const CaseResult& r, Lang lang) {
   j["facts"] = Facts(r, lang);
   if (r.status == Status::kFail)
     j["diagnosis"] = {{"cause", CauseName(r.diagnosis.cause)},
+                      {"file", ShowBytes(r.diagnosis.file)},
                       {"text", Describe(r.diagnosis, lang)}};
   j["output"] = ShowBytes(run.output);
   j["stderr"] = ShowBytes(run.errors);
