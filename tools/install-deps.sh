@@ -13,7 +13,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev pkg-config libdw-dev libreadline-dev clang-format
-          strace)
+          strace libmpfr-dev)
 for command in "$@"; do
   case "$command" in
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
