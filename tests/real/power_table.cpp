@@ -27,9 +27,8 @@ Real Read(const std::string& text) { return rt::detail::ParseReal(text).value; }
 
 // The result as calc writes it: a 64-bit real, width 5, two decimals.
 std::string AsCalcWrites(Extended result) {
-  return std::string(rt::detail::RealText(result, 5, 2,
-                                          rt::detail::RealKind::kDouble)
-                         .view());
+  return std::string(
+      rt::detail::RealText(result, 5, 2, rt::detail::RealKind::kDouble).view());
 }
 
 // Exp(B * Ln(A)) with the build's unit, as calc's expression computes it.

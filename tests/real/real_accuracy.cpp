@@ -42,12 +42,12 @@ class Exact {
   mpfr_t value_;
 };
 
-static_assert(sizeof(unsigned long) == 8, "a significand fits an unsigned long");
+static_assert(sizeof(unsigned long) == 8,
+              "a significand fits an unsigned long");
 
 // The exact value of an 80-bit encoding (finite).
 void SetBits(mpfr_ptr out, ExtendedBits x) {
-  const long exponent =
-      std::max(x.biasedExponent(), 1) - kExponentBias - 63;
+  const long exponent = std::max(x.biasedExponent(), 1) - kExponentBias - 63;
   mpfr_set_ui(out, x.significand, MPFR_RNDN);
   mpfr_mul_2si(out, out, exponent, MPFR_RNDN);
   if (x.negative()) mpfr_neg(out, out, MPFR_RNDN);
@@ -85,8 +85,7 @@ struct Measurement {
   bool gate;  // a step, which must stay within 1 ulp
 };
 
-Figures Measure(const Measurement& m, std::uint64_t seed,
-                std::uint64_t count) {
+Figures Measure(const Measurement& m, std::uint64_t seed, std::uint64_t count) {
   std::mt19937_64 rng(seed);
   Figures f;
   Exact x, exact;
@@ -112,8 +111,8 @@ Figures Measure(const Measurement& m, std::uint64_t seed,
 ExtendedBits Make(bool negative, int biasedExponent, std::uint64_t random) {
   const std::uint64_t significand =
       biasedExponent == 0 ? random & ~kIntegerBit : random | kIntegerBit;
-  return {significand, static_cast<std::uint16_t>(
-                           (negative ? 0x8000 : 0) | biasedExponent)};
+  return {significand,
+          static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biasedExponent)};
 }
 
 // Positive 80-bit values with their exponent uniform over the whole range,
@@ -151,8 +150,8 @@ auto SignedBand(int lowExponent, int highExponent) {
     for (;;) {
       const int exponent =
           lowExponent +
-          static_cast<int>(rng() % static_cast<unsigned>(highExponent -
-                                                        lowExponent + 1));
+          static_cast<int>(
+              rng() % static_cast<unsigned>(highExponent - lowExponent + 1));
       const ExtendedBits x = Make(rng() & 1, kExponentBias + exponent, rng());
       if (static_cast<double>(rt::Abs(FromBits(x))) < 11355) return x;
     }

@@ -34,9 +34,9 @@ PowerCase Draw(std::mt19937_64& rng) {
       return Reaching(static_cast<double>(1 + Below(rng, 999)) / 1000, digits);
     case 1:
       // Moderate results, printed with their decimals.
-      return {Text("%.3f", static_cast<double>(1000 + Below(rng, 99000)) / 1000),
-              Text("%.4f",
-                   static_cast<double>(Below(rng, 200001)) / 10000 - 10)};
+      return {
+          Text("%.3f", static_cast<double>(1000 + Below(rng, 99000)) / 1000),
+          Text("%.4f", static_cast<double>(Below(rng, 200001)) / 10000 - 10)};
     case 2:
       // Whole bases and exponents, whose powers are often exact.
       return {Text("%.0f", static_cast<double>(2 + Below(rng, 98))),

@@ -90,10 +90,9 @@ bool ReadRecord(const std::string& path, std::vector<PowerCase>& cases,
     if (line.empty() || line[0] == '#') continue;
     const std::size_t first = line.find('\t');
     const std::size_t second = line.find('\t', first + 1);
-    if (first == std::string::npos || second == std::string::npos)
-      return false;
-    cases.push_back({line.substr(0, first),
-                     line.substr(first + 1, second - first - 1)});
+    if (first == std::string::npos || second == std::string::npos) return false;
+    cases.push_back(
+        {line.substr(0, first), line.substr(first + 1, second - first - 1)});
     outcomes.push_back(line.substr(second + 1));
   }
   return !cases.empty();
