@@ -103,9 +103,11 @@ bool WriteRecord(const Options& o, const std::vector<PowerCase>& cases,
   std::ofstream out(o.record);
   out << "# calc's power dialogues: base, exponent, then how calc ended and\n"
          "# the bytes it wrote (escaped), which every build must print.\n"
-         "# Written by: power_dialogues --seed "
+         "# Regenerate in a default build with:\n"
+         "#   build/default/bin/power_dialogues --seed "
       << o.seed << " --count " << o.count
-      << " --record tests/real/calc_powers.txt build/default/bin/calc\n";
+      << " \\\n#       --record tests/real/calc_powers.txt "
+         "build/default/bin/calc\n";
   for (std::size_t i = 0; i < cases.size(); ++i)
     out << CaseLine(cases[i], outcomes[i]) << "\n";
   return static_cast<bool>(out);
