@@ -132,6 +132,22 @@ std::size_t Compare(const std::string& program,
   return differences;
 }
 
+// Every dialogue ends normally: a comparison of programs that all failed
+// to start, or all stopped, the same way proves nothing.
+bool AllEndedNormally(const std::vector<PowerCase>& cases,
+                      const std::vector<std::string>& outcomes) {
+  std::size_t abnormal = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (outcomes[i].starts_with("exit 0\t")) continue;
+    if (++abnormal <= 3)
+      std::cout << cases[i].base << " ^ " << cases[i].exponent << ": "
+                << outcomes[i] << "\n";
+  }
+  if (abnormal != 0)
+    std::cout << abnormal << " dialogues did not end normally\n";
+  return abnormal == 0;
+}
+
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -185,6 +201,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> got = RunAll(o, program, cases);
     if (wanted.empty()) {
       wanted = std::move(got);
+      if (!AllEndedNormally(cases, wanted)) return 1;
       if (!o.record.empty()) return WriteRecord(o, cases, wanted) ? 0 : 2;
       continue;
     }
