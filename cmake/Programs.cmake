@@ -43,6 +43,19 @@ function(add_program name)
   endif()
 endfunction()
 
+# add_soft_unit_program(NAME SOURCES...): a program built on the software
+# real unit in a native x87 build, to be compared byte for byte with the
+# same sources built on the x87. It is no course program of its own, so it
+# is not listed; a build without the software unit's runtime leaves it out.
+function(add_soft_unit_program name)
+  if(NOT TARGET runtime_soft)
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE runtime_soft runtime_soft_main
+                        program_options)
+endfunction()
+
 function(_write_program_list)
   get_property(programs GLOBAL PROPERTY KURZUS_PROGRAMS)
   list(SORT programs)

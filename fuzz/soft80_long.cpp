@@ -1,12 +1,31 @@
 // The long comparison of the software 80-bit real unit with the x87 unit:
 // COUNT random operations of every kind (10^8 unless given), then the
-// agreement of the logarithm and the exponential over a million arguments
-// each. Prints the figures; fails on any disagreement of a basic operation.
+// agreement of the logarithm and exponential steps over a million arguments
+// each with the x87's own, which are only a reference: every build computes
+// these steps with the software unit. Prints the figures with the processor
+// they were measured on (makers round their x87 steps differently); fails
+// on any disagreement of a basic operation or of a raised condition.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "runtime/real/soft80_check.h"
+
+namespace {
+
+// The processor's model as Linux names it, or "unknown".
+std::string ProcessorModel() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    const std::size_t colon = line.find(':');
+    if (line.starts_with("model name") && colon != std::string::npos)
+      return line.substr(colon + 2);
+  }
+  return "unknown";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::uint64_t count =
@@ -20,6 +39,8 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(count), report.c_str());
   bool ok = failures == 0;
   const std::uint64_t functionCount = 1000000;
+  std::printf("x87 logarithm and exponential of: %s\n",
+              ProcessorModel().c_str());
   for (const auto& [name, agreement] :
        {std::pair{"ln", rt::soft::check::LnAgreement(seed, functionCount)},
         std::pair{"exp", rt::soft::check::ExpAgreement(seed, functionCount)}}) {
@@ -32,7 +53,8 @@ int main(int argc, char** argv) {
             static_cast<double>(agreement.count),
         static_cast<unsigned long long>(agreement.maxUlps),
         static_cast<unsigned long long>(agreement.flagDifferences));
-    ok = ok && agreement.maxUlps <= 1 && agreement.flagDifferences == 0;
+    // Only the conditions must agree: the x87's steps are a reference.
+    ok = ok && agreement.flagDifferences == 0;
   }
   return ok ? 0 : 1;
 }

@@ -15,7 +15,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev pkg-config libdw-dev libreadline-dev clang-format
-          strace lintian dpkg-dev bubblewrap nlohmann-json3-dev)
+          strace lintian dpkg-dev bubblewrap nlohmann-json3-dev libmpfr-dev
+          libxml2-utils)
 for command in "$@"; do
   case "$command" in
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;

@@ -12,28 +12,11 @@
 
 #include "runtime/errors.h"
 #include "runtime/real/soft80.h"
+#include "runtime/real/soft80_checked.h"
 #include "runtime/real/soft80_internals.h"
 #include "runtime/system.h"
 
 namespace rt {
-
-namespace detail {
-
-// The run-time error of the first trapped condition raised, 0 for none.
-constexpr std::uint16_t ErrorCodeOf(soft::Flags flags) {
-  if (flags.Any(kInvalid)) return kInvalidRealOperation;
-  if (flags.Any(kDivideByZero)) return kDivisionByZero;
-  if (flags.Any(kOverflow)) return kRealOverflow;
-  return 0;
-}
-
-// Stops the program when the operation raised a trapped condition.
-[[gnu::always_inline]] constexpr void CheckFlags(soft::Flags flags) {
-  if (flags.Any(kTrapped)) [[unlikely]]
-    RunError(ErrorCodeOf(flags));
-}
-
-}  // namespace detail
 
 class Extended {
  public:

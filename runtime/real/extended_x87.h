@@ -1,5 +1,6 @@
 // The extended real on the processor's x87 unit: `long double`, with the
-// operations C++ has no operator for written as x87 instructions. They are
+// operations C++ has no operator for written as x87 instructions (but for
+// the logarithm and exponential steps, see YLog2X). They are
 // inlined into the program, so a fault they raise is reported at an address
 // in the program's own code; each trapping instruction is followed by fwait,
 // so the fault is taken right there.
@@ -9,6 +10,8 @@
 #include <cmath>
 
 #include "runtime/errors.h"
+#include "runtime/real/soft80.h"
+#include "runtime/real/soft80_checked.h"
 #include "runtime/system.h"
 
 static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) >= 10,
@@ -102,16 +105,25 @@ template <std::uint16_t kRounding>
   return c;
 }
 
-// y * log2 x.
+// y * log2 x and 2^f - 1 (f in [-1, 1]), the steps of the logarithm and the
+// exponential, are the software unit's: the x87 instructions for them are
+// only specified to within one unit in the last place, and processors of
+// different makers round them differently, so every build computes them
+// with the same code and prints the same digits. Their conditions stop the
+// program as the x87 traps would: 207 for the logarithm of a negative
+// number, 200 for that of zero.
 [[gnu::always_inline]] inline Extended YLog2X(Extended y, Extended x) {
-  asm volatile("fyl2x\n\tfwait" : "+t"(x) : "u"(y) : "st(1)");
-  return x;
+  soft::Flags flags;
+  const Extended r = FromBits(soft::YLog2X(BitsOf(y), BitsOf(x), flags));
+  CheckFlags(flags);
+  return r;
 }
 
-// 2^f - 1 for f in [-1, 1].
 [[gnu::always_inline]] inline Extended TwoToTheMinusOne(Extended f) {
-  asm("f2xm1" : "+t"(f));
-  return f;
+  soft::Flags flags;
+  const Extended r = FromBits(soft::TwoToTheMinusOne(BitsOf(f), flags));
+  CheckFlags(flags);
+  return r;
 }
 
 // x * 2^i for i truncated to a whole number.

@@ -68,8 +68,10 @@ Bits RandomPartner(std::mt19937_64& rng, Bits a);
 std::uint64_t RunRandom(std::uint64_t seed, std::uint64_t count,
                         std::string& report);
 
-// The logarithm and exponential as the runtime forms them: agreement over
-// random arguments.
+// The logarithm and exponential as the runtime forms them, with the x87's
+// own steps (fyl2x, f2xm1) and with the software unit's, which every build
+// uses: agreement over random arguments. The x87 form is kept only as the
+// reference these figures measure against.
 struct Agreement {
   std::uint64_t count = 0;
   std::uint64_t exact = 0;
@@ -79,7 +81,7 @@ struct Agreement {
 Agreement LnAgreement(std::uint64_t seed, std::uint64_t count);
 Agreement ExpAgreement(std::uint64_t seed, std::uint64_t count);
 
-// ln x and exp x by both units, for the arguments a test names.
+// ln x and exp x with the x87's steps and with the software unit alone.
 Outcome HardwareLn(Bits x);
 Outcome SoftwareLn(Bits x);
 Outcome HardwareExp(Bits x);
