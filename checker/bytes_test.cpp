@@ -43,9 +43,12 @@ TEST(ShowBytes, ShowsLettersAndEscapesControls) {
 TEST(ValidUtf8, ReplacesWhatXmlAndJsonRefuse) {
   const std::pair<std::string, std::string> rows[] = {
       {"héj", "héj"},
-      {"a\xff" "b", "a\xef\xbf\xbd" "b"},              // a stray byte
-      {"\xc3", "\xef\xbf\xbd"},                        // cut short
-      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},        // an overlong '/'
+      {"a\xff"
+       "b",
+       "a\xef\xbf\xbd"
+       "b"},                                     // a stray byte
+      {"\xc3", "\xef\xbf\xbd"},                  // cut short
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},  // an overlong '/'
       {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
       {std::string("\0\x1b", 2), "\xef\xbf\xbd\xef\xbf\xbd"},    // controls
       {"tab\tand\nline", "tab\tand\nline"},

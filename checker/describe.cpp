@@ -193,56 +193,31 @@ std::string Where(const Diagnosis& d, Lang lang, bool capital) {
 
 const char* CauseName(Cause cause) {
   switch (cause) {
-    case Cause::kNone:
-      return "none";
-    case Cause::kEndlessOutput:
-      return "endless-output";
-    case Cause::kBusyTimeout:
-      return "busy-timeout";
-    case Cause::kWaitingTimeout:
-      return "waiting-timeout";
-    case Cause::kSignal:
-      return "signal";
-    case Cause::kNoRuntimeError:
-      return "no-runtime-error";
-    case Cause::kUnexpectedReport:
-      return "unexpected-report";
-    case Cause::kWrongExitCode:
-      return "wrong-exit-code";
-    case Cause::kLfLineEnds:
-      return "lf-line-ends";
-    case Cause::kMissingFinalLineEnd:
-      return "missing-final-line-end";
-    case Cause::kUtf8:
-      return "utf8";
-    case Cause::kWindows1250:
-      return "windows1250";
-    case Cause::kBlanks:
-      return "blanks";
-    case Cause::kNumberWidth:
-      return "number-width";
-    case Cause::kNumberDecimals:
-      return "number-decimals";
-    case Cause::kNumberForm:
-      return "number-form";
-    case Cause::kNumberPrecision:
-      return "number-precision";
-    case Cause::kMissingLine:
-      return "missing-line";
-    case Cause::kExtraLine:
-      return "extra-line";
-    case Cause::kMissingPrompt:
-      return "missing-prompt";
-    case Cause::kExtraPrompt:
-      return "extra-prompt";
-    case Cause::kOutputDiffers:
-      return "output-differs";
-    case Cause::kFileMissing:
-      return "file-missing";
-    case Cause::kFileExtra:
-      return "file-extra";
-    case Cause::kFileDiffers:
-      return "file-differs";
+    case Cause::kNone: return "none";
+    case Cause::kEndlessOutput: return "endless-output";
+    case Cause::kBusyTimeout: return "busy-timeout";
+    case Cause::kWaitingTimeout: return "waiting-timeout";
+    case Cause::kSignal: return "signal";
+    case Cause::kNoRuntimeError: return "no-runtime-error";
+    case Cause::kUnexpectedReport: return "unexpected-report";
+    case Cause::kWrongExitCode: return "wrong-exit-code";
+    case Cause::kLfLineEnds: return "lf-line-ends";
+    case Cause::kMissingFinalLineEnd: return "missing-final-line-end";
+    case Cause::kUtf8: return "utf8";
+    case Cause::kWindows1250: return "windows1250";
+    case Cause::kBlanks: return "blanks";
+    case Cause::kNumberWidth: return "number-width";
+    case Cause::kNumberDecimals: return "number-decimals";
+    case Cause::kNumberForm: return "number-form";
+    case Cause::kNumberPrecision: return "number-precision";
+    case Cause::kMissingLine: return "missing-line";
+    case Cause::kExtraLine: return "extra-line";
+    case Cause::kMissingPrompt: return "missing-prompt";
+    case Cause::kExtraPrompt: return "extra-prompt";
+    case Cause::kOutputDiffers: return "output-differs";
+    case Cause::kFileMissing: return "file-missing";
+    case Cause::kFileExtra: return "file-extra";
+    case Cause::kFileDiffers: return "file-differs";
   }
   return "unknown";
 }

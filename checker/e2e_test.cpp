@@ -32,7 +32,8 @@ struct Result {
 class CheckerRun : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string name = (fs::temp_directory_path() / "checker-e2e.XXXXXX").string();
+    std::string name =
+        (fs::temp_directory_path() / "checker-e2e.XXXXXX").string();
     ASSERT_NE(::mkdtemp(name.data()), nullptr);
     dir_ = name;
     fs::permissions(dir_, fs::perms(0755));
@@ -71,7 +72,9 @@ class CheckerRun : public testing::Test {
 
   // Whether xmllint, a strict XML parser, takes the file.
   static bool WellFormedXml(const fs::path& path) {
-    return std::system(("xmllint --noout " + path.string() + " 2>/dev/null").c_str()) == 0;
+    return std::system(
+               ("xmllint --noout " + path.string() + " 2>/dev/null").c_str()) ==
+           0;
   }
 
   static fs::path dir_;
@@ -81,7 +84,8 @@ fs::path CheckerRun::dir_;
 
 TEST_F(CheckerRun, TheCourseProgramsPassTheirOwnCases) {
   for (const char* name : {"cplxrec", "aruk", "matrixinit"}) {
-    const Result r = Check(std::string("--terminal ") + name + " " + (dir_ / name).string());
+    const Result r =
+        Check(std::string("--terminal ") + name + " " + (dir_ / name).string());
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_NE(r.output.find(" cases pass"), std::string::npos) << r.output;
   }
@@ -97,29 +101,41 @@ struct Fault {
 
 TEST_F(CheckerRun, NamesTheLikelyCauseOfEachTypicalFault) {
   const Fault faults[] = {
-      {"lf_line_ends", "cplxrec", "the-example-of-the-exercise", "lf-line-ends", ""},
+      {"lf_line_ends", "cplxrec", "the-example-of-the-exercise", "lf-line-ends",
+       ""},
       {"utf8_text", "cplxrec", "the-example-of-the-exercise", "utf8", ""},
-      {"windows_1250_text", "cplxrec", "the-example-of-the-exercise", "windows1250", ""},
-      {"one_blank_less", "cplxrec", "the-example-of-the-exercise", "blanks", ""},
-      {"narrow_number", "cplxrec", "the-example-of-the-exercise", "number-width", ""},
-      {"less_precision", "matrixinit", "the-two-elements", "number-precision", ""},
-      {"missing_line", "cplxrec", "the-example-of-the-exercise", "missing-line", ""},
-      {"exit_zero", "cplxrec", "a-zero-divisor-stops-the-division-with-an-invalid-operation",
+      {"windows_1250_text", "cplxrec", "the-example-of-the-exercise",
+       "windows1250", ""},
+      {"one_blank_less", "cplxrec", "the-example-of-the-exercise", "blanks",
+       ""},
+      {"narrow_number", "cplxrec", "the-example-of-the-exercise",
+       "number-width", ""},
+      {"less_precision", "matrixinit", "the-two-elements", "number-precision",
+       ""},
+      {"missing_line", "cplxrec", "the-example-of-the-exercise", "missing-line",
+       ""},
+      {"exit_zero", "cplxrec",
+       "a-zero-divisor-stops-the-division-with-an-invalid-operation",
        "no-runtime-error", ""},
-      {"fake_report", "cplxrec", "the-example-of-the-exercise", "unexpected-report", ""},
-      {"endless_loop", "cplxrec", "the-example-of-the-exercise", "busy-timeout", ""},
-      {"waits_for_input", "cplxrec", "the-example-of-the-exercise", "waiting-timeout", ""},
+      {"fake_report", "cplxrec", "the-example-of-the-exercise",
+       "unexpected-report", ""},
+      {"endless_loop", "cplxrec", "the-example-of-the-exercise", "busy-timeout",
+       ""},
+      {"waits_for_input", "cplxrec", "the-example-of-the-exercise",
+       "waiting-timeout", ""},
       {"killed", "cplxrec", "the-example-of-the-exercise", "signal", ""},
-      {"lf_data_file", "aruk", "the-two-items-of-the-example", "lf-line-ends", "aruk.txt"},
+      {"lf_data_file", "aruk", "the-two-items-of-the-example", "lf-line-ends",
+       "aruk.txt"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.script);
     const fs::path json = dir_ / "r.json";
     const std::string exercise = f.exercise;
-    const Result r = Check("--timeout 2 --case " + std::string(f.case_id) +
-                        " --json " + json.string() + " " + exercise +
-                        " bash " + (dir_ / (std::string(f.script) + ".sh")).string() +
-                        " " + (dir_ / exercise).string());
+    const Result r =
+        Check("--timeout 2 --case " + std::string(f.case_id) + " --json " +
+              json.string() + " " + exercise + " bash " +
+              (dir_ / (std::string(f.script) + ".sh")).string() + " " +
+              (dir_ / exercise).string());
     EXPECT_EQ(r.exit_code, 1) << r.output;
     const nlohmann::json report = nlohmann::json::parse(Read(json));
     bool found = false;
@@ -137,16 +153,18 @@ TEST_F(CheckerRun, NamesTheLikelyCauseOfEachTypicalFault) {
 TEST_F(CheckerRun, HostileSubmissionsEndAndLeaveValidReports) {
   for (const char* program :
        {"hostile_double_fork", "hostile_big_file", "hostile_endless_output",
-        "hostile_busy_loop", "hostile_child_never_exits", "hostile_process_tree",
-        "bash nasty_bytes.sh"}) {
+        "hostile_busy_loop", "hostile_child_never_exits",
+        "hostile_process_tree", "bash nasty_bytes.sh"}) {
     SCOPED_TRACE(program);
     const fs::path json = dir_ / "h.json", junit = dir_ / "h.xml";
     std::string command = program;
-    if (command.starts_with("bash ")) command = "bash " + (dir_ / command.substr(5)).string();
-    else command = (dir_ / command).string();
-    const Result r = Check("--timeout 2 --case the-example-of-the-exercise --json " +
-                        json.string() + " --junit " +
-                        junit.string() + " cplxrec " + command);
+    if (command.starts_with("bash "))
+      command = "bash " + (dir_ / command.substr(5)).string();
+    else
+      command = (dir_ / command).string();
+    const Result r = Check(
+        "--timeout 2 --case the-example-of-the-exercise --json " +
+        json.string() + " --junit " + junit.string() + " cplxrec " + command);
     EXPECT_EQ(r.exit_code, 1) << r.output;
     EXPECT_NO_THROW(nlohmann::json::parse(Read(json)));
     EXPECT_TRUE(WellFormedXml(junit)) << Read(junit);
@@ -166,9 +184,10 @@ TEST_F(CheckerRun, ChecksAClassAndWritesItsReports) {
   fs::permissions(klass, fs::perms(0755));
   const Result r = Check("--each " + klass.string() + " -j 2 cplxrec");
   EXPECT_EQ(r.exit_code, 1) << r.output;
-  for (const char* row : {"\nanna +14/14\n", "\nbela +0/14\n",
-                          "\ncecil +-  no executable file"})
-    EXPECT_TRUE(std::regex_search(r.output, std::regex(row))) << row << r.output;
+  for (const char* row :
+       {"\nanna +14/14\n", "\nbela +0/14\n", "\ncecil +-  no executable file"})
+    EXPECT_TRUE(std::regex_search(r.output, std::regex(row)))
+        << row << r.output;
   const fs::path work = dir_ / "work";
   const std::string csv = Read(work / "report.csv");
   EXPECT_NE(csv.find("\r\nanna,14,0,0,,pass,"), std::string::npos) << csv;

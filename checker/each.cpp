@@ -26,9 +26,8 @@ bool IsExecutable(const fs::directory_entry& e) {
   });
   using fs::perms;
   const perms p = e.status(ec).permissions();
-  return ext == ".exe" ||
-         (p & (perms::owner_exec | perms::group_exec | perms::others_exec)) !=
-             perms::none;
+  return ext == ".exe" || (p & (perms::owner_exec | perms::group_exec |
+                                perms::others_exec)) != perms::none;
 }
 
 std::vector<fs::directory_entry> Sorted(const fs::path& dir) {
@@ -45,13 +44,15 @@ std::vector<fs::directory_entry> Sorted(const fs::path& dir) {
 std::vector<std::string> RunFileCommand(const fs::path& folder) {
   std::ifstream in(folder / "run");
   std::string line;
-  while (std::getline(in, line) && line.find_first_not_of(" \t\r") == std::string::npos) {
+  while (std::getline(in, line) &&
+         line.find_first_not_of(" \t\r") == std::string::npos) {
   }
   std::istringstream words(line);
   std::vector<std::string> command;
   for (std::string word; words >> word;) {
     std::error_code ec;
-    command.push_back(fs::exists(folder / word, ec) ? (folder / word).string() : word);
+    command.push_back(fs::exists(folder / word, ec) ? (folder / word).string()
+                                                    : word);
   }
   return command;
 }
@@ -73,11 +74,13 @@ Entry FolderEntry(const fs::directory_entry& folder) {
   if (found.size() == 1) {
     e.command = found;
   } else if (found.empty()) {
-    e.problem_en = "no executable file: zips lose execute bits; set one "
-                   "(chmod +x) or add a run file giving the command";
-    e.problem_hu = "nincs futtatható fájl: a zip elveszti a futtathatósági "
-                   "jogot; állítsa be (chmod +x), vagy adjon meg run fájlt a "
-                   "paranccsal";
+    e.problem_en =
+        "no executable file: zips lose execute bits; set one "
+        "(chmod +x) or add a run file giving the command";
+    e.problem_hu =
+        "nincs futtatható fájl: a zip elveszti a futtathatósági "
+        "jogot; állítsa be (chmod +x), vagy adjon meg run fájlt a "
+        "paranccsal";
   } else {
     e.problem_en = std::to_string(found.size()) +
                    " executable files: add a run file giving the command";
@@ -112,12 +115,15 @@ std::vector<Entry> FindSubmissions(const std::string& dir) {
     if (e.is_directory(ec)) {
       entries.push_back(FolderEntry(e));
     } else if (IsExecutable(e)) {
-      entries.push_back({e.path().filename().string(), {e.path().string()}, {}, {}});
+      entries.push_back(
+          {e.path().filename().string(), {e.path().string()}, {}, {}});
     } else {
-      entries.push_back({e.path().filename().string(), {},
-                         "not executable: zips lose execute bits; set it (chmod +x)",
-                         "nem futtatható: a zip elveszti a futtathatósági jogot; "
-                         "állítsa be (chmod +x)"});
+      entries.push_back(
+          {e.path().filename().string(),
+           {},
+           "not executable: zips lose execute bits; set it (chmod +x)",
+           "nem futtatható: a zip elveszti a futtathatósági jogot; "
+           "állítsa be (chmod +x)"});
     }
   }
   return entries;

@@ -35,7 +35,8 @@ std::string Pad(const std::string& text, std::size_t width) {
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  for (char c : text)
+    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
 }
 
@@ -45,7 +46,8 @@ std::vector<std::string> RunIds(const std::vector<SubmissionResult>& results) {
     if (s.results.empty()) continue;
     std::vector<std::string> ids;
     for (const CaseResult& r : s.results)
-      ids.push_back(r.c->id + (r.mode == transcript::Mode::kTty ? " (tty)" : ""));
+      ids.push_back(r.c->id +
+                    (r.mode == transcript::Mode::kTty ? " (tty)" : ""));
     return ids;
   }
   return {};
@@ -55,24 +57,29 @@ const char* StatusWord(Status s) {
   return s == Status::kPass ? "pass" : s == Status::kFail ? "fail" : "not run";
 }
 
-std::string HtmlSubmission(const SubmissionResult& s, std::size_t index, Lang lang) {
+std::string HtmlSubmission(const SubmissionResult& s, std::size_t index,
+                           Lang lang) {
   std::ostringstream out;
-  out << "<section id=\"s" << index << "\"><h2>" << MarkupEscaped(ValidUtf8(s.entry.name))
-      << " <small>" << Score(s) << "</small></h2>\n";
+  out << "<section id=\"s" << index << "\"><h2>"
+      << MarkupEscaped(ValidUtf8(s.entry.name)) << " <small>" << Score(s)
+      << "</small></h2>\n";
   if (!s.error_en.empty()) {
-    out << "<p class=\"problem\">" << MarkupEscaped(ValidUtf8(Error(s, lang))) << "</p>\n";
+    out << "<p class=\"problem\">" << MarkupEscaped(ValidUtf8(Error(s, lang)))
+        << "</p>\n";
     return out.str() + "</section>\n";
   }
-  out << "<p><code>" << MarkupEscaped(ValidUtf8(ShowCommand(s.submission.command)))
+  out << "<p><code>"
+      << MarkupEscaped(ValidUtf8(ShowCommand(s.submission.command)))
       << "</code></p>\n<ul>\n";
   for (const CaseResult& r : s.results) {
     if (r.status == Status::kNotRun) continue;
     const bool pass = r.status == Status::kPass;
     out << "<li class=\"" << (pass ? "pass" : "fail") << "\">"
-        << (pass ? Pick(lang, "pass", "jó") : Pick(lang, "FAIL", "HIBÁS")) << " "
-        << MarkupEscaped(CaseTitle(r, lang));
+        << (pass ? Pick(lang, "pass", "jó") : Pick(lang, "FAIL", "HIBÁS"))
+        << " " << MarkupEscaped(CaseTitle(r, lang));
     if (!pass)
-      out << "<pre>" << MarkupEscaped(ValidUtf8(FailureDetails(r, lang, ""))) << "</pre>";
+      out << "<pre>" << MarkupEscaped(ValidUtf8(FailureDetails(r, lang, "")))
+          << "</pre>";
     out << "</li>\n";
   }
   return out.str() + "</ul></section>\n";
@@ -87,7 +94,8 @@ std::string EachTable(const Exercise& exercise,
     width = std::max(width, Width(ValidUtf8(s.entry.name)));
   std::ostringstream out;
   out << Pad(Pick(lang, "submission", "megoldás"), width + 2)
-      << Pick(lang, "cases passed", "sikeres esetek") << " (" << exercise.name << ")\n";
+      << Pick(lang, "cases passed", "sikeres esetek") << " (" << exercise.name
+      << ")\n";
   for (const SubmissionResult& s : results) {
     out << Pad(ValidUtf8(s.entry.name), width + 2) << Score(s);
     if (!s.error_en.empty()) out << "  " << Error(s, lang);
@@ -106,7 +114,8 @@ std::string EachCsv(const std::vector<SubmissionResult>& results) {
     csv += CsvField(ValidUtf8(s.entry.name)) + "," + std::to_string(n.passed) +
            "," + std::to_string(n.failed) + "," + std::to_string(n.not_run) +
            "," + CsvField(ValidUtf8(s.error_en));
-    for (const CaseResult& r : s.results) csv += std::string(",") + StatusWord(r.status);
+    for (const CaseResult& r : s.results)
+      csv += std::string(",") + StatusWord(r.status);
     csv += "\r\n";
   }
   return csv;
@@ -115,12 +124,15 @@ std::string EachCsv(const std::vector<SubmissionResult>& results) {
 std::string EachHtml(const Exercise& exercise,
                      const std::vector<SubmissionResult>& results, Lang lang) {
   std::ostringstream out;
-  out << "<!DOCTYPE html>\n<html lang=\"" << Pick(lang, "en", "hu") << "\">\n<head>\n"
+  out << "<!DOCTYPE html>\n<html lang=\"" << Pick(lang, "en", "hu")
+      << "\">\n<head>\n"
       << "<meta charset=\"utf-8\"/>\n"
       << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
          "'none'; style-src 'unsafe-inline'\"/>\n"
-      << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
-      << "<title>" << MarkupEscaped(exercise.name) << " – kurzus check</title>\n"
+      << "<meta name=\"viewport\" content=\"width=device-width, "
+         "initial-scale=1\"/>\n"
+      << "<title>" << MarkupEscaped(exercise.name)
+      << " – kurzus check</title>\n"
       << "<style>body{font-family:sans-serif;margin:1em auto;max-width:60em;"
          "padding:0 1em}pre{background:#f4f4f4;padding:.5em;overflow-x:auto;"
          "white-space:pre-wrap}.fail{color:#a00}.pass{color:#060}"

@@ -32,7 +32,7 @@ constexpr bool kMemoryLimitBinds = true;
 // searchable by others, the path itself readable by others.
 bool ReachableByOthers(const fs::path& path) {
   fs::path at = path;
-  struct stat st{};
+  struct stat st {};
   if (::stat(at.c_str(), &st) != 0 || !(st.st_mode & S_IROTH)) return false;
   for (at = at.parent_path(); !at.empty() && at != at.root_path();
        at = at.parent_path())
@@ -55,17 +55,20 @@ std::string GiveScratchTo(const std::string& dir, int uid, int gid) {
 // Each run's preparation: the scratch folder goes to the user the run
 // drops to, and a sandboxed run gets bwrap's words before its own, with the
 // scratch folder as the one it may write.
-transcript::PrepareRun Prepare(int uid, int gid, std::optional<SandboxSpec> sandbox) {
+transcript::PrepareRun Prepare(int uid, int gid,
+                               std::optional<SandboxSpec> sandbox) {
   return [=](transcript::RunRequest& request) -> std::string {
     if (uid >= 0)
-      if (std::string error = GiveScratchTo(request.work_dir, uid, gid); !error.empty())
+      if (std::string error = GiveScratchTo(request.work_dir, uid, gid);
+          !error.empty())
         return error;
     if (sandbox) {
       SandboxSpec spec = *sandbox;
       spec.scratch_dir = request.work_dir;
       std::vector<std::string> words = SandboxCommand(spec);
       words.push_back("--");
-      request.emulator.insert(request.emulator.begin(), words.begin(), words.end());
+      request.emulator.insert(request.emulator.begin(), words.begin(),
+                              words.end());
     }
     return {};
   };
@@ -124,7 +127,8 @@ std::variant<Environment, ExerciseError> MakeEnvironment(
   Environment e;
   transcript::RunRequest& base = e.setup.base;
   base.program = submission.command.back();
-  base.emulator.assign(submission.command.begin(), submission.command.end() - 1);
+  base.emulator.assign(submission.command.begin(),
+                       submission.command.end() - 1);
   base.timeout = options.timeout;
   base.output_cap = kOutputCap;
   base.file_size_limit = kFileSizeLimit;
@@ -140,12 +144,16 @@ std::variant<Environment, ExerciseError> MakeEnvironment(
       if (!ReachableByOthers(path))
         return ExerciseError{
             "the checker runs programs as the ordinary user 'nobody', who "
-            "cannot read " + path + ": make it readable by every user, or run "
-            "the checker as an ordinary user",
+            "cannot read " +
+                path +
+                ": make it readable by every user, or run "
+                "the checker as an ordinary user",
             "az ellenőrző a programokat a 'nobody' közönséges felhasználóként "
-            "futtatja, aki nem olvashatja ezt: " + path + "; tegye minden "
-            "felhasználó számára olvashatóvá, vagy futtassa az ellenőrzőt "
-            "közönséges felhasználóként"};
+            "futtatja, aki nem olvashatja ezt: " +
+                path +
+                "; tegye minden "
+                "felhasználó számára olvashatóvá, vagy futtassa az ellenőrzőt "
+                "közönséges felhasználóként"};
     base.run_as_uid = base.run_as_gid = kNobody;
   }
   const int uid = root ? kNobody : -1;
@@ -153,9 +161,9 @@ std::variant<Environment, ExerciseError> MakeEnvironment(
   if (auto* error = std::get_if<ExerciseError>(&sandboxed)) return *error;
   e.sandboxed = std::get<bool>(sandboxed);
   e.setup.exit_codes_carry_signals = e.sandboxed;
-  e.setup.prepare = Prepare(uid, uid, e.sandboxed ? std::optional(spec) : std::nullopt);
+  e.setup.prepare =
+      Prepare(uid, uid, e.sandboxed ? std::optional(spec) : std::nullopt);
   return e;
 }
-
 
 }  // namespace checker

@@ -56,11 +56,11 @@ std::variant<Exercise, ExerciseError> LoadExercise(
     return e;
   }
   const std::string known = Available(dirs);
-  return ExerciseError{
-      "no cases for an exercise named '" + name + "'; exercises with cases: " +
-          known,
-      "nincs eset '" + name + "' nevű feladathoz; a feladatok, amelyekhez " +
-          "van eset: " + known};
+  return ExerciseError{"no cases for an exercise named '" + name +
+                           "'; exercises with cases: " + known,
+                       "nincs eset '" + name +
+                           "' nevű feladathoz; a feladatok, amelyekhez " +
+                           "van eset: " + known};
 }
 
 std::optional<ExerciseError> KeepCases(Exercise& exercise,
@@ -69,11 +69,12 @@ std::optional<ExerciseError> KeepCases(Exercise& exercise,
   std::string known;
   for (const transcript::Case& c : exercise.cases) known += "\n  " + c.id;
   for (const std::string& id : ids) {
-    if (std::ranges::none_of(exercise.cases, [&](const auto& c) { return c.id == id; }))
-      return ExerciseError{
-          "exercise " + exercise.name + " has no case '" + id + "'; its cases:" + known,
-          "a(z) " + exercise.name + " feladatnak nincs '" + id +
-              "' azonosítójú esete; az esetei:" + known};
+    if (std::ranges::none_of(exercise.cases,
+                             [&](const auto& c) { return c.id == id; }))
+      return ExerciseError{"exercise " + exercise.name + " has no case '" + id +
+                               "'; its cases:" + known,
+                           "a(z) " + exercise.name + " feladatnak nincs '" +
+                               id + "' azonosítójú esete; az esetei:" + known};
   }
   std::erase_if(exercise.cases, [&](const transcript::Case& c) {
     return std::ranges::find(ids, c.id) == ids.end();

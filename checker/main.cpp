@@ -14,8 +14,8 @@
 #include "checker/options.h"
 #include "checker/session.h"
 #include "checker/text_report.h"
-#include "checker/wine.h"
 #include "checker/tool_report.h"
+#include "checker/wine.h"
 
 namespace {
 
@@ -35,9 +35,11 @@ bool WriteToolReports(const Options& o, const Exercise& exercise,
                       const std::vector<CaseResult>& results, Lang lang) {
   bool ok = true;
   if (!o.junit_file.empty())
-    ok &= WriteFile(o.junit_file, JUnitReport(exercise, submission, results, lang));
+    ok &= WriteFile(o.junit_file,
+                    JUnitReport(exercise, submission, results, lang));
   if (!o.json_file.empty())
-    ok &= WriteFile(o.json_file, JsonReport(exercise, submission, results, lang));
+    ok &=
+        WriteFile(o.json_file, JsonReport(exercise, submission, results, lang));
   return ok;
 }
 
@@ -86,9 +88,10 @@ int CheckClass(const Options& o, const Exercise& exercise, Lang lang) {
               << o.each_dir << '\n';
     return kUsageExit;
   }
-  const int jobs = o.jobs > 0 ? o.jobs
-                              : std::max(1, static_cast<int>(
-                                                std::thread::hardware_concurrency()));
+  const int jobs =
+      o.jobs > 0
+          ? o.jobs
+          : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   const std::vector<SubmissionResult> results =
       CheckEach(exercise, entries, o, jobs);
   StopWine();
@@ -96,8 +99,9 @@ int CheckClass(const Options& o, const Exercise& exercise, Lang lang) {
   if (!WriteFile("report.csv", EachCsv(results)) ||
       !WriteFile("report.html", EachHtml(exercise, results, lang)))
     return kUsageExit;
-  std::cout << '\n' << Pick(lang, "Written: report.csv, report.html\n",
-                            "Elkészült: report.csv, report.html\n");
+  std::cout << '\n'
+            << Pick(lang, "Written: report.csv, report.html\n",
+                    "Elkészült: report.csv, report.html\n");
   const bool all = std::ranges::all_of(results, [](const SubmissionResult& s) {
     const Counts n = Count(s.results);
     return s.error_en.empty() && n.failed == 0 && n.passed > 0;
@@ -110,7 +114,8 @@ int CheckClass(const Options& o, const Exercise& exercise, Lang lang) {
 int main(int argc, char** argv) {
   Lang lang = LangFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                              std::getenv("LANG"));
-  const auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const auto parsed =
+      ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     std::cerr << "kurzus check: " << error->In(lang) << "\n\n" << Usage(lang);
     return kUsageExit;

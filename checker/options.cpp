@@ -25,7 +25,7 @@ std::optional<std::chrono::milliseconds> Seconds(const std::string& text) {
 
 // Applies one option; returns what is wrong, or an empty error.
 UsageError TakeOption(const std::vector<std::string>& args, std::size_t& i,
-                       Options& o) {
+                      Options& o) {
   const std::string& arg = args[i];
   std::string value;
   if (arg == "--terminal") {
@@ -35,9 +35,13 @@ UsageError TakeOption(const std::vector<std::string>& args, std::size_t& i,
   } else if (arg == "--no-sandbox") {
     o.no_sandbox = true;
   } else if (arg == "--timeout") {
-    if (!TakeValue(args, i, value)) return {"--timeout needs a number of seconds", "a --timeout után adja meg a másodperceket"};
+    if (!TakeValue(args, i, value))
+      return {"--timeout needs a number of seconds",
+              "a --timeout után adja meg a másodperceket"};
     const auto timeout = Seconds(value);
-    if (!timeout) return {"--timeout takes seconds, more than 0 and at most 3600", "a --timeout 0-nál több és legfeljebb 3600 másodpercet fogad el"};
+    if (!timeout)
+      return {"--timeout takes seconds, more than 0 and at most 3600",
+              "a --timeout 0-nál több és legfeljebb 3600 másodpercet fogad el"};
     o.timeout = *timeout;
   } else if (arg == "--lang") {
     if (!TakeValue(args, i, value) || !ParseLang(value))
@@ -46,21 +50,25 @@ UsageError TakeOption(const std::vector<std::string>& args, std::size_t& i,
   } else if (arg == "--junit" || arg == "--json" || arg == "--each" ||
              arg == "--cases-dir") {
     if (!TakeValue(args, i, value) || value.empty())
-      return {arg + " needs a path", "a(z) " + arg + " után adjon meg egy útvonalat"};
+      return {arg + " needs a path",
+              "a(z) " + arg + " után adjon meg egy útvonalat"};
     (arg == "--junit"  ? o.junit_file
      : arg == "--json" ? o.json_file
      : arg == "--each" ? o.each_dir
                        : o.cases_dir) = value;
   } else if (arg == "--case") {
     if (!TakeValue(args, i, value) || value.empty())
-      return {"--case needs a case's id", "a --case után adja meg egy eset azonosítóját"};
+      return {"--case needs a case's id",
+              "a --case után adja meg egy eset azonosítóját"};
     o.only_cases.push_back(value);
   } else if (arg == "-j") {
-    if (!TakeValue(args, i, value)) return {"-j needs a number", "a -j után adjon meg egy számot"};
+    if (!TakeValue(args, i, value))
+      return {"-j needs a number", "a -j után adjon meg egy számot"};
     char* end = nullptr;
     const long jobs = std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end != '\0' || jobs < 1 || jobs > 64)
-      return {"-j takes a number from 1 to 64", "a -j értéke 1 és 64 közötti szám"};
+      return {"-j takes a number from 1 to 64",
+              "a -j értéke 1 és 64 közötti szám"};
     o.jobs = static_cast<int>(jobs);
   } else {
     return {"unknown option " + arg, "ismeretlen kapcsoló: " + arg};
@@ -82,15 +90,20 @@ std::variant<Options, UsageError> ParseOptions(
     if (UsageError error = TakeOption(args, i, o); !error.en.empty())
       return error;
   }
-  if (i == args.size()) return UsageError{"the exercise's name is missing", "hiányzik a feladat neve"};
+  if (i == args.size())
+    return UsageError{"the exercise's name is missing",
+                      "hiányzik a feladat neve"};
   o.name = args[i++];
   o.command.assign(args.begin() + static_cast<long>(i), args.end());
   if (o.each_dir.empty() && o.command.empty())
-    return UsageError{"the program to check is missing", "hiányzik az ellenőrizendő program"};
+    return UsageError{"the program to check is missing",
+                      "hiányzik az ellenőrizendő program"};
   if (!o.each_dir.empty() && !o.command.empty())
-    return UsageError{"--each takes the exercise's name only, not a program", "a --each mellé csak a feladat neve kell, program nem"};
+    return UsageError{"--each takes the exercise's name only, not a program",
+                      "a --each mellé csak a feladat neve kell, program nem"};
   if (o.jobs > 0 && o.each_dir.empty())
-    return UsageError{"-j works with --each", "a -j csak a --each mellett használható"};
+    return UsageError{"-j works with --each",
+                      "a -j csak a --each mellett használható"};
   return o;
 }
 

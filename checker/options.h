@@ -15,9 +15,9 @@
 namespace checker {
 
 struct Options {
-  std::string name;                   // the exercise
-  std::vector<std::string> command;   // PROGRAM and its ARGs
-  std::string each_dir;               // --each: a folder of submissions
+  std::string name;                  // the exercise
+  std::vector<std::string> command;  // PROGRAM and its ARGs
+  std::string each_dir;              // --each: a folder of submissions
   std::chrono::milliseconds timeout{5000};
   bool terminal = false;  // also run the console cases on a terminal
   bool verbose = false;   // also list the cases not run, with the reason

@@ -8,9 +8,9 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(ParseOptions, OptionsComeBeforeTheNameAndTheProgramKeepsTheRest) {
-  const auto parsed = ParseOptions(
-      {"--timeout", "2.5", "--terminal", "--lang", "hu", "--json", "r.json",
-       "calc", "python3", "calc.py", "--verbose"});
+  const auto parsed =
+      ParseOptions({"--timeout", "2.5", "--terminal", "--lang", "hu", "--json",
+                    "r.json", "calc", "python3", "calc.py", "--verbose"});
   ASSERT_TRUE(std::holds_alternative<Options>(parsed));
   const Options& o = std::get<Options>(parsed);
   EXPECT_EQ(o.timeout, std::chrono::milliseconds(2500));

@@ -32,13 +32,14 @@ bool NotRunReason(const Case& c, Mode mode, const RunSetup& setup,
   return false;
 }
 
-std::vector<FileResult> JudgeFiles(const Case& c,
-                                   const std::vector<transcript::FileState>& seen) {
+std::vector<FileResult> JudgeFiles(
+    const Case& c, const std::vector<transcript::FileState>& seen) {
   std::vector<FileResult> files;
   for (const transcript::FileState& actual : seen) {
     FileResult f{actual.name, false, {}, actual, true};
     const auto want = std::ranges::find_if(
-        c.after, [&](const transcript::FileBody& b) { return b.name == actual.name; });
+        c.after,
+        [&](const transcript::FileBody& b) { return b.name == actual.name; });
     if (want != c.after.end()) {
       f.expected_exists = true;
       f.expected = want->bytes;
@@ -88,7 +89,8 @@ transcript::RunRequest RequestFor(const Case& c, Mode mode,
   if (request.output_cap == 0) return request;
   std::size_t expected = 0;
   for (const transcript::Segment& s : c.ExpectedOutput(mode))
-    expected += s.kind == transcript::Segment::Kind::kAddress ? 9 : s.text.size();
+    expected +=
+        s.kind == transcript::Segment::Kind::kAddress ? 9 : s.text.size();
   request.output_cap += expected;
   return request;
 }
@@ -103,7 +105,8 @@ CaseResult JudgeRun(const Case& c, Mode mode, transcript::Outcome outcome,
   r.outcome = std::move(outcome);
   const transcript::RunResult& run = r.outcome.result;
   const bool ran = r.outcome.setup_error.empty() && run.start_error.empty();
-  const bool ended = ran && !run.timed_out && run.signal == 0 && !run.output_capped;
+  const bool ended =
+      ran && !run.timed_out && run.signal == 0 && !run.output_capped;
   r.exit_ok = ended && run.exit_code == c.exit_code;
   r.output = transcript::Match(c.ExpectedOutput(mode), run.output,
                                transcript::MatchRules{.loose_reports = true});
@@ -125,7 +128,8 @@ std::vector<CaseResult> CheckExercise(
     for (Mode mode : c.modes) {
       // Without --terminal a case runs through a pipe only; only a case
       // that has no pipe run is listed as not run.
-      if (mode == Mode::kTty && !setup.terminal && c.modes.front() == Mode::kPipe)
+      if (mode == Mode::kTty && !setup.terminal &&
+          c.modes.front() == Mode::kPipe)
         continue;
       CaseResult r;
       if (NotRunReason(c, mode, setup, r)) {

@@ -35,7 +35,7 @@ struct CaseResult {
   transcript::MatchResult output;  // how the standard output matched
   std::vector<FileResult> files;
   std::chrono::milliseconds timeout{0};  // the run's time limit
-  Diagnosis diagnosis;  // the likely cause of a failure
+  Diagnosis diagnosis;                   // the likely cause of a failure
 
   const std::string& Reason(Lang lang) const {
     return lang == Lang::kHu ? reason_hu : reason_en;

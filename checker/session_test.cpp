@@ -39,11 +39,13 @@ struct Row {
 TEST(JudgeRun, ComparesExitOutputByReportNumberAndFiles) {
   const std::string report = "Sz\xa0m: Runtime error 106 at $0040ABCD\r\n";
   const Row rows[] = {
-      {"the same report", report + "  $0040ABCD  MainBlock\r\n  $00401000\r\n\r\n",
-       106, true, "x\r\n", false, false, true},
-      {"other addresses and callers",
-       report + "  $00412345\r\n\r\n", 106, true, "x\r\n", false, false, true},
-      {"no caller lines", report + "\r\n", 106, true, "x\r\n", false, false, true},
+      {"the same report",
+       report + "  $0040ABCD  MainBlock\r\n  $00401000\r\n\r\n", 106, true,
+       "x\r\n", false, false, true},
+      {"other addresses and callers", report + "  $00412345\r\n\r\n", 106, true,
+       "x\r\n", false, false, true},
+      {"no caller lines", report + "\r\n", 106, true, "x\r\n", false, false,
+       true},
       {"another error number",
        "Sz\xa0m: Runtime error 105 at $0040ABCD\r\n\r\n", 105, true, "x\r\n",
        false, false, false},

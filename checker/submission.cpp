@@ -26,7 +26,8 @@ Submission PrepareSubmission(const std::vector<std::string>& words) {
   for (const std::string& word : words) {
     std::error_code ec;
     if (!word.empty() && fs::exists(word, ec)) {
-      const std::string absolute = fs::absolute(word, ec).lexically_normal().string();
+      const std::string absolute =
+          fs::absolute(word, ec).lexically_normal().string();
       s.command.push_back(absolute);
       s.paths.push_back(absolute);
     } else {
@@ -42,11 +43,12 @@ std::string ShowCommand(const std::vector<std::string>& command) {
   for (const std::string& word : command) {
     const bool plain =
         !word.empty() && std::ranges::all_of(word, [](unsigned char c) {
-          return std::isalnum(c) || std::string_view("/._-+=:,").find(c) !=
-                                        std::string_view::npos;
+          return std::isalnum(c) ||
+                 std::string_view("/._-+=:,").find(c) != std::string_view::npos;
         });
     std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : word)
+      quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     line += (line.empty() ? "" : " ") + (plain ? word : quoted + "'");
   }
   return line;

@@ -11,7 +11,7 @@ namespace checker {
 struct Submission {
   std::vector<std::string> command;  // PROGRAM and its ARGs
   std::vector<std::string> paths;    // the words that name existing paths
-  bool windows = false;  // PROGRAM is a Windows program (".exe")
+  bool windows = false;              // PROGRAM is a Windows program (".exe")
 };
 
 Submission PrepareSubmission(const std::vector<std::string>& words);

@@ -29,12 +29,9 @@ std::string Padded(const std::string& label, std::size_t width) {
 
 std::string Label(Status s, Lang lang) {
   switch (s) {
-    case Status::kPass:
-      return Pick(lang, "pass", "jó");
-    case Status::kFail:
-      return Pick(lang, "FAIL", "HIBÁS");
-    case Status::kNotRun:
-      break;
+    case Status::kPass: return Pick(lang, "pass", "jó");
+    case Status::kFail: return Pick(lang, "FAIL", "HIBÁS");
+    case Status::kNotRun: break;
   }
   return Pick(lang, "skip", "kihagyva");
 }
@@ -52,10 +49,12 @@ std::string EndFact(const CaseResult& r, Lang lang) {
   const std::string want = std::to_string(r.c->exit_code);
   if (!r.outcome.setup_error.empty())
     return Pick(lang, "the case could not be prepared: ",
-                "az eset nem készíthető elő: ") + r.outcome.setup_error;
+                "az eset nem készíthető elő: ") +
+           r.outcome.setup_error;
   if (!run.start_error.empty())
     return Pick(lang, "the program could not be started: ",
-                "a program nem indítható: ") + run.start_error;
+                "a program nem indítható: ") +
+           run.start_error;
   if (run.output_capped)
     return Pick(lang,
                 "the program was stopped: it wrote 1 MiB more than the case "
@@ -81,7 +80,8 @@ std::string FileFact(const FileResult& f, Lang lang) {
   const std::string name = "'" + ShowBytes(f.name) + "'";
   if (!f.expected_exists)
     return Pick(lang, "file ", "a(z) ") + name +
-           Pick(lang, " exists, but should not", " fájl létezik, pedig nem kellene");
+           Pick(lang, " exists, but should not",
+                " fájl létezik, pedig nem kellene");
   if (!f.actual.exists)
     return Pick(lang, "file ", "a(z) ") + name +
            Pick(lang, " is missing", " fájl hiányzik");
@@ -110,17 +110,17 @@ std::string Heading(const Exercise& exercise, const Submission& submission,
                     Lang lang) {
   const std::string cases = std::to_string(exercise.cases.size());
   const std::string command = ValidUtf8(ShowCommand(submission.command));
-  return lang == Lang::kHu
-             ? "A(z) " + exercise.name + " feladat " + cases +
-                   " esete ezzel: " + command + "\n\n"
-             : "Checking " + command + " with the " + cases +
-                   " cases of exercise " + exercise.name + "\n\n";
+  return lang == Lang::kHu ? "A(z) " + exercise.name + " feladat " + cases +
+                                 " esete ezzel: " + command + "\n\n"
+                           : "Checking " + command + " with the " + cases +
+                                 " cases of exercise " + exercise.name + "\n\n";
 }
 
 std::string CaseTitle(const CaseResult& r, Lang lang) {
   std::string title =
       lang == Lang::kHu && !r.c->title_hu.empty() ? r.c->title_hu : r.c->name;
-  if (r.mode == Mode::kTty) title += Pick(lang, " (on a terminal)", " (terminálon)");
+  if (r.mode == Mode::kTty)
+    title += Pick(lang, " (on a terminal)", " (terminálon)");
   return title;
 }
 
@@ -177,14 +177,14 @@ std::string Summary(const std::vector<CaseResult>& results, Lang lang,
   const Counts n = Count(results);
   const std::string run = std::to_string(n.passed + n.failed);
   const std::string passed = std::to_string(n.passed);
-  std::string line = lang == Lang::kHu
-                         ? run + " esetből " + passed + " sikeres"
-                         : passed + " of " + run + " cases pass";
+  std::string line = lang == Lang::kHu ? run + " esetből " + passed + " sikeres"
+                                       : passed + " of " + run + " cases pass";
   if (n.not_run > 0) {
     line += Pick(lang, " (", " (") + std::to_string(n.not_run) +
             Pick(lang, " not run", " nem futott");
     if (!verbose)
-      line += Pick(lang, "; --verbose lists them", "; a --verbose felsorolja őket");
+      line +=
+          Pick(lang, "; --verbose lists them", "; a --verbose felsorolja őket");
     line += ")";
   }
   return line + "\n";

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "checker/text_report.h"
 #include "checker/bytes.h"
+#include "checker/text_report.h"
 
 namespace checker {
 
@@ -24,23 +24,28 @@ std::string Failure(const CaseResult& r, Lang lang) {
   if (r.diagnosis.cause != Cause::kNone) return Describe(r.diagnosis, lang);
   const std::vector<std::string> facts = Facts(r, lang);
   std::string message;
-  for (const std::string& f : facts) message += (message.empty() ? "" : "; ") + f;
+  for (const std::string& f : facts)
+    message += (message.empty() ? "" : "; ") + f;
   return message;
 }
 
-std::string JUnitCase(const CaseResult& r, const std::string& suite, Lang lang) {
+std::string JUnitCase(const CaseResult& r, const std::string& suite,
+                      Lang lang) {
   const transcript::RunResult& run = r.outcome.result;
   std::string xml = "    <testcase classname=\"" + MarkupEscaped(suite) +
                     "\" name=\"" + MarkupEscaped(CaseTitle(r, lang)) +
                     "\" time=\"" + Seconds(run.wall_time) + "\">\n";
   if (r.status == Status::kNotRun)
-    xml += "      <skipped message=\"" + MarkupEscaped(r.Reason(lang)) + "\"/>\n";
+    xml +=
+        "      <skipped message=\"" + MarkupEscaped(r.Reason(lang)) + "\"/>\n";
   if (r.status == Status::kFail)
-    xml += "      <failure message=\"" + MarkupEscaped(ValidUtf8(Failure(r, lang))) +
-           "\" type=\"mismatch\">" +
-           MarkupEscaped(ValidUtf8(FailureDetails(r, lang, ""))) + "</failure>\n";
+    xml +=
+        "      <failure message=\"" +
+        MarkupEscaped(ValidUtf8(Failure(r, lang))) + "\" type=\"mismatch\">" +
+        MarkupEscaped(ValidUtf8(FailureDetails(r, lang, ""))) + "</failure>\n";
   if (r.status != Status::kNotRun) {
-    xml += "      <system-out>" + MarkupEscaped(ShowBytes(run.output)) + "</system-out>\n";
+    xml += "      <system-out>" + MarkupEscaped(ShowBytes(run.output)) +
+           "</system-out>\n";
     if (!run.errors.empty())
       xml += "      <system-err>" + MarkupEscaped(ShowBytes(run.errors)) +
              "</system-err>\n";
@@ -63,14 +68,15 @@ nlohmann::json JsonFiles(const CaseResult& r) {
 
 nlohmann::json JsonCase(const CaseResult& r, Lang lang) {
   const transcript::RunResult& run = r.outcome.result;
-  nlohmann::json j = {{"id", r.c->id},
-                      {"title", r.c->name},
-                      {"title_hu", r.c->title_hu},
-                      {"mode", transcript::ModeName(r.mode)},
-                      {"status", StatusName(r.status)},
-                      {"input", ShowBytes(r.c->input)},
-                      {"expected_output", ShowPattern(r.c->ExpectedOutput(r.mode))},
-                      {"expected_exit_code", r.c->exit_code}};
+  nlohmann::json j = {
+      {"id", r.c->id},
+      {"title", r.c->name},
+      {"title_hu", r.c->title_hu},
+      {"mode", transcript::ModeName(r.mode)},
+      {"status", StatusName(r.status)},
+      {"input", ShowBytes(r.c->input)},
+      {"expected_output", ShowPattern(r.c->ExpectedOutput(r.mode))},
+      {"expected_exit_code", r.c->exit_code}};
   if (r.status == Status::kNotRun) {
     j["reason"] = r.Reason(lang);
     return j;

@@ -1,7 +1,7 @@
 #include "checker/wine.h"
 
-#include <spawn.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -18,15 +18,18 @@ namespace {
 // The first of `names` found in PATH or in Debian's Wine folder.
 std::string FindProgram(std::initializer_list<const char*> names) {
   const char* path = std::getenv("PATH");
-  std::string dirs = std::string(path ? path : "/usr/bin:/bin") + ":/usr/lib/wine";
+  std::string dirs =
+      std::string(path ? path : "/usr/bin:/bin") + ":/usr/lib/wine";
   for (const char* name : names) {
     std::size_t start = 0;
     while (start <= dirs.size()) {
       std::size_t end = dirs.find(':', start);
       if (end == std::string::npos) end = dirs.size();
-      const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+      const fs::path candidate =
+          fs::path(dirs.substr(start, end - start)) / name;
       std::error_code ec;
-      if (end > start && fs::is_regular_file(candidate, ec)) return candidate.string();
+      if (end > start && fs::is_regular_file(candidate, ec))
+        return candidate.string();
       start = end + 1;
     }
   }
@@ -48,7 +51,8 @@ bool RunQuietly(const Wine& wine, const std::vector<std::string>& words,
                 std::chrono::milliseconds timeout) {
   transcript::RunRequest request;
   request.emulator = wine.command;
-  request.emulator.insert(request.emulator.end(), words.begin(), words.end() - 1);
+  request.emulator.insert(request.emulator.end(), words.begin(),
+                          words.end() - 1);
   request.program = words.back();
   request.work_dir = fs::temp_directory_path().string();
   request.timeout = timeout;
@@ -61,8 +65,9 @@ bool RunQuietly(const Wine& wine, const std::vector<std::string>& words,
 // goes on by itself in the background, apart from every run.
 bool RunServer(const Wine& wine, const char* option) {
   std::string prefix = "WINEPREFIX=" + wine.prefix;
-  std::string path = std::string("PATH=") +
-                     (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  std::string path =
+      std::string("PATH=") +
+      (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
   std::string server = wine.server, flag = option;
   char* argv[] = {server.data(), flag.data(), nullptr};
   char* envp[] = {prefix.data(), path.data(), nullptr};
@@ -71,7 +76,8 @@ bool RunServer(const Wine& wine, const char* option) {
   for (int fd = 0; fd < 3; ++fd)
     posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, server.c_str(), &actions, nullptr, argv, envp);
+  const int error =
+      posix_spawn(&pid, server.c_str(), &actions, nullptr, argv, envp);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   return error == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
@@ -101,8 +107,10 @@ std::optional<Wine> FindWine() {
 std::string WarmWine(Wine& wine) {
   std::error_code ec;
   fs::create_directories(wine.prefix, ec);
-  if (ec) return "cannot make the Wine prefix " + wine.prefix + ": " + ec.message();
-  if (!RunServer(wine, "-p")) return "cannot start Wine's server " + wine.server;
+  if (ec)
+    return "cannot make the Wine prefix " + wine.prefix + ": " + ec.message();
+  if (!RunServer(wine, "-p"))
+    return "cannot start Wine's server " + wine.server;
   using namespace std::chrono;
   if (!RunQuietly(wine, {"cmd", "/c", "exit"}, minutes(5)))
     return "Wine did not start a first program within 5 minutes";

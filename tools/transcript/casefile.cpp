@@ -233,8 +233,9 @@ class Parser {
     const std::size_t blank = value.find_first_of(" \t");
     const std::string_view condition = value.substr(0, blank);
     if (std::ranges::find(kConditions, condition) == kConditions.end())
-      Fail(line, "'not-possible:' takes a condition ('superuser' or "
-                 "'windows') and a reason");
+      Fail(line,
+           "'not-possible:' takes a condition ('superuser' or "
+           "'windows') and a reason");
     if (case_->NotPossibleUnder(condition))
       Fail(line, "a second 'not-possible: " + std::string(condition) + "'");
     const std::string_view reason =
@@ -242,7 +243,8 @@ class Parser {
     if (reason.empty())
       Fail(line, "'not-possible: " + std::string(condition) +
                      "' needs a reason after it");
-    case_->not_possible.push_back({std::string(condition), std::string(reason)});
+    case_->not_possible.push_back(
+        {std::string(condition), std::string(reason)});
   }
 
   // A "key: text" line whose text is stored in `field`.

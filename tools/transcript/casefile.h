@@ -83,7 +83,7 @@ struct Impossibility {
   std::string reason;
 };
 inline constexpr std::array<std::string_view, 2> kConditions = {"superuser",
-                                                                 "windows"};
+                                                                "windows"};
 
 struct Case {
   std::string name;  // the English title
@@ -91,7 +91,7 @@ struct Case {
   std::string title_hu;
   std::string tied_reason;  // of "tied:"; empty when the case is not tied
   std::vector<Impossibility> not_possible;
-  int line = 0;             // of the "== case:" line
+  int line = 0;  // of the "== case:" line
   std::string program;
   std::vector<Mode> modes;      // those to run, in the order of kModes
   std::size_t heap_limit = 0;   // of "limit: heap BYTES"; 0 for none

@@ -1,9 +1,8 @@
 #include "tools/transcript/casefile.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 

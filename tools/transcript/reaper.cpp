@@ -158,10 +158,15 @@ std::size_t ReadSmall(const char* path, char* text, std::size_t size) {
 void ProcPath(char* path, pid_t pid, bool children) {
   char digits[16];
   int n = 0;
-  for (pid_t p = pid; n == 0 || p > 0; p /= 10) digits[n++] = static_cast<char>('0' + p % 10);
+  for (pid_t p = pid; n == 0 || p > 0; p /= 10)
+    digits[n++] = static_cast<char>('0' + p % 10);
   char* at = path;
-  auto put = [&](const char* text) { while (*text) *at++ = *text++; };
-  auto put_pid = [&] { for (int i = n - 1; i >= 0; --i) *at++ = digits[i]; };
+  auto put = [&](const char* text) {
+    while (*text) *at++ = *text++;
+  };
+  auto put_pid = [&] {
+    for (int i = n - 1; i >= 0; --i) *at++ = digits[i];
+  };
   put("/proc/");
   put_pid();
   if (children) {
