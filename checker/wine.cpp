@@ -1,6 +1,7 @@
 #include "checker/wine.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -46,42 +47,52 @@ std::string PrefixDir() {
   return (base / "kurzus-check" / "wine").string();
 }
 
-// Runs a Wine command quietly; true when it ended with exit code 0.
-bool RunQuietly(const Wine& wine, const std::vector<std::string>& words,
-                std::chrono::milliseconds timeout) {
-  transcript::RunRequest request;
-  request.emulator = wine.command;
-  request.emulator.insert(request.emulator.end(), words.begin(),
-                          words.end() - 1);
-  request.program = words.back();
-  request.work_dir = fs::temp_directory_path().string();
-  request.timeout = timeout;
-  const transcript::RunResult r = transcript::RunProgram(request);
-  return r.start_error.empty() && !r.timed_out && r.exit_code == 0;
-}
-
-// Runs Wine's server with the prefix and the given option, with no standard
-// streams; true when it ended with exit code 0. Started with -p, the server
-// goes on by itself in the background, apart from every run.
-bool RunServer(const Wine& wine, const char* option) {
-  std::string prefix = "WINEPREFIX=" + wine.prefix;
+// Runs a command with no standard streams, at most for `timeout`; true
+// when it ended with exit code 0. Wine's first start leaves its services
+// running, which must hold no pipe of the checker's.
+bool RunDetached(std::vector<std::string> words,
+                 std::chrono::milliseconds timeout) {
   std::string path =
       std::string("PATH=") +
       (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-  std::string server = wine.server, flag = option;
-  char* argv[] = {server.data(), flag.data(), nullptr};
-  char* envp[] = {prefix.data(), path.data(), nullptr};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  char* envp[] = {path.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   for (int fd = 0; fd < 3; ++fd)
     posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
   pid_t pid = -1;
   const int error =
-      posix_spawn(&pid, server.c_str(), &actions, nullptr, argv, envp);
+      posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp);
   posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return false;
   int status = 0;
-  return error == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return false;
+    }
+    ::usleep(10000);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs a Wine program quietly.
+bool RunWine(const Wine& wine, std::vector<std::string> words,
+             std::chrono::milliseconds timeout) {
+  words.insert(words.begin(), wine.command.begin(), wine.command.end());
+  return RunDetached(std::move(words), timeout);
+}
+
+// Runs Wine's server with the prefix and the given option. Started with
+// -p, the server goes on by itself in the background, apart from every run.
+bool RunServer(const Wine& wine, const char* option) {
+  return RunDetached({"env", "WINEPREFIX=" + wine.prefix, wine.server, option},
+                     std::chrono::minutes(1));
 }
 
 // Finds Wine; nothing when it is not installed.
@@ -109,13 +120,13 @@ std::string WarmWine(Wine& wine) {
   fs::create_directories(wine.prefix, ec);
   if (ec)
     return "cannot make the Wine prefix " + wine.prefix + ": " + ec.message();
-  if (!RunServer(wine, "-p"))
-    return "cannot start Wine's server " + wine.server;
+  // Fails when a server of the prefix runs already, which serves as well.
+  RunServer(wine, "-p");
   using namespace std::chrono;
-  if (!RunQuietly(wine, {"cmd", "/c", "exit"}, minutes(5)))
+  if (!RunWine(wine, {"cmd", "/c", "exit"}, minutes(5)))
     return "Wine did not start a first program within 5 minutes";
   const auto before = steady_clock::now();
-  if (!RunQuietly(wine, {"cmd", "/c", "exit"}, minutes(1)))
+  if (!RunWine(wine, {"cmd", "/c", "exit"}, minutes(1)))
     return "Wine did not start a program within a minute";
   wine.start_time = duration_cast<milliseconds>(steady_clock::now() - before);
   return {};
