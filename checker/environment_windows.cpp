@@ -9,6 +9,7 @@ std::variant<Environment, ExerciseError> MakeEnvironment(
     const Options& options, const Submission& submission) {
   Environment e = BaseEnvironment(options, submission);
   e.setup.base.memory_limit = kMemoryLimit;
+  e.setup.terminal = false;  // the runner has no terminal on Windows
   e.setup.conditions.push_back("windows");
   return e;
 }

@@ -12,6 +12,10 @@ namespace checker {
 // The command line's words after the program's name, in UTF-8.
 std::vector<std::string> Arguments(int argc, char** argv);
 
+// The language setting that stands after LC_ALL and LC_MESSAGES: LANG,
+// or where that is unset on Windows, "hu" for a Hungarian user interface.
+const char* LanguageSetting();
+
 // The folder that holds the checker's executable; "." when unknown.
 std::string ExecutableDir();
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "checker/host.h"
@@ -8,6 +9,8 @@ namespace checker {
 std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
+
+const char* LanguageSetting() { return std::getenv("LANG"); }
 
 std::string ExecutableDir() {
   std::error_code ec;

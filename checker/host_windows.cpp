@@ -2,6 +2,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "checker/host.h"
@@ -41,6 +42,13 @@ std::vector<std::string> Arguments(int, char**) {
   for (int i = 1; i < argc; ++i) words.push_back(transcript::Utf8(argv[i]));
   ::LocalFree(argv);
   return words;
+}
+
+const char* LanguageSetting() {
+  if (const char* lang = std::getenv("LANG"); lang != nullptr && *lang != '\0')
+    return lang;
+  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_HUNGARIAN ? "hu"
+                                                                       : nullptr;
 }
 
 std::string ExecutableDir() {

@@ -95,7 +95,7 @@ int CheckClass(const Options& o, const Exercise& exercise, Lang lang) {
 
 int main(int argc, char** argv) {
   Lang lang = LangFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                             std::getenv("LANG"));
+                             LanguageSetting());
   const auto parsed = ParseOptions(Arguments(argc, argv));
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     WriteErr("kurzus check: " + error->In(lang) + "\n\n" + Usage(lang));
