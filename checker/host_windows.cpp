@@ -1,4 +1,5 @@
 #include <windows.h>
+// after windows.h, which it needs
 #include <shellapi.h>
 
 #include <cstdio>
@@ -47,8 +48,9 @@ std::vector<std::string> Arguments(int, char**) {
 const char* LanguageSetting() {
   if (const char* lang = std::getenv("LANG"); lang != nullptr && *lang != '\0')
     return lang;
-  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_HUNGARIAN ? "hu"
-                                                                       : nullptr;
+  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_HUNGARIAN
+             ? "hu"
+             : nullptr;
 }
 
 std::string ExecutableDir() {

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -51,7 +51,8 @@ std::string Failed(const std::string& what) {
 // it back unchanged: inside quotes, backslashes are literal except before
 // a quote, where 2n backslashes stand for n and 2n+1 for n and the quote.
 std::wstring QuoteWord(std::wstring_view word) {
-  if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring_view::npos)
+  if (!word.empty() &&
+      word.find_first_of(L" \t\n\v\"") == std::wstring_view::npos)
     return std::wstring(word);
   std::wstring quoted = L"\"";
   std::size_t backslashes = 0;
@@ -156,11 +157,13 @@ std::string Start(const RunRequest& request, Channels& c, HANDLE job,
     c.out_write.Close();
     c.err_write.Close();
   }
-  if (!started) return "cannot start " + request.program + ": " + SystemMessage(error);
+  if (!started)
+    return "cannot start " + request.program + ": " + SystemMessage(error);
   process = Handle(info.hProcess);
   const Handle thread(info.hThread);
   if (!::AssignProcessToJobObject(job, info.hProcess)) {
-    const std::string failure = Failed("cannot put the program in its job object");
+    const std::string failure =
+        Failed("cannot put the program in its job object");
     ::TerminateProcess(info.hProcess, 1);
     return failure;
   }
@@ -170,7 +173,8 @@ std::string Start(const RunRequest& request, Channels& c, HANDLE job,
 
 // Whether process `id` runs the system's console host, conhost.exe.
 bool IsConsoleHost(DWORD id) {
-  const Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+  const Handle process(
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
   wchar_t path[MAX_PATH];
   DWORD size = MAX_PATH;
   if (process.get() == nullptr ||
@@ -258,20 +262,17 @@ class Exchange {
   void Wait() {
     const HANDLE handles[] = {process_, overflow_.get()};
     const auto ms = std::clamp<long long>(timeout_.count(), 0, INFINITE - 1);
-    switch (::WaitForMultipleObjects(2, handles, FALSE, static_cast<DWORD>(ms))) {
+    switch (
+        ::WaitForMultipleObjects(2, handles, FALSE, static_cast<DWORD>(ms))) {
       case WAIT_OBJECT_0: {
         DWORD code = 0;
         ::GetExitCodeProcess(process_, &code);
         result_.exit_code = static_cast<int>(code);
         break;
       }
-      case WAIT_TIMEOUT:
-        result_.timed_out = true;
-        break;
-      case WAIT_OBJECT_0 + 1:
-        break;  // capped
-      default:
-        result_.start_error = Failed("cannot wait for the program");
+      case WAIT_TIMEOUT: result_.timed_out = true; break;
+      case WAIT_OBJECT_0 + 1: break;  // capped
+      default: result_.start_error = Failed("cannot wait for the program");
     }
   }
 
@@ -288,9 +289,11 @@ class Exchange {
     // The list's fixed part, then its ids: read through a pointer of their
     // own, past the one-element array the header declares.
     constexpr std::size_t kMost = 1024;
-    constexpr std::size_t kIds = offsetof(JOBOBJECT_BASIC_PROCESS_ID_LIST, ProcessIdList);
+    constexpr std::size_t kIds =
+        offsetof(JOBOBJECT_BASIC_PROCESS_ID_LIST, ProcessIdList);
     std::vector<ULONG_PTR> buffer(kIds / sizeof(ULONG_PTR) + kMost);
-    auto* list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(buffer.data());
+    auto* list =
+        reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(buffer.data());
     const auto bytes = static_cast<DWORD>(buffer.size() * sizeof(ULONG_PTR));
     if (!::QueryInformationJobObject(job_, JobObjectBasicProcessIdList, list,
                                      bytes, nullptr))
@@ -311,7 +314,8 @@ class Exchange {
                                      &info, sizeof info, nullptr))
       return {};
     LARGE_INTEGER total;
-    total.QuadPart = info.TotalUserTime.QuadPart + info.TotalKernelTime.QuadPart;
+    total.QuadPart =
+        info.TotalUserTime.QuadPart + info.TotalKernelTime.QuadPart;
     return FromFileTime(total);
   }
 
@@ -336,7 +340,8 @@ RunResult RunProgram(const RunRequest& request) {
   }
   // A crashing program must not wait in an error dialog; its children
   // inherit this error mode.
-  ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS |
+                 SEM_NOGPFAULTERRORBOX);
   Channels channels;
   result.start_error = OpenChannels(channels);
   if (!result.start_error.empty()) return result;

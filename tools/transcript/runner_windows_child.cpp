@@ -13,6 +13,7 @@
 //   hang            sleeps without end
 //   exit N          ends with exit code N
 #include <windows.h>
+// after windows.h, which it needs
 #include <shellapi.h>
 
 #include <cstdlib>
@@ -28,7 +29,9 @@ void Put(HANDLE to, const std::string& bytes) {
   ::WriteFile(to, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
 }
 
-void Out(const std::string& bytes) { Put(::GetStdHandle(STD_OUTPUT_HANDLE), bytes); }
+void Out(const std::string& bytes) {
+  Put(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+}
 
 std::vector<std::string> Arguments() {
   int argc = 0;
@@ -79,8 +82,9 @@ int main() {
     if (command == "err")
       Put(::GetStdHandle(STD_ERROR_HANDLE), std::string(std::stoul(next), 'e'));
     if (command == "touch")
-      ::CloseHandle(::CreateFileW(transcript::Utf16(next).c_str(), GENERIC_WRITE,
-                                  0, nullptr, CREATE_NEW, 0, nullptr));
+      ::CloseHandle(::CreateFileW(transcript::Utf16(next).c_str(),
+                                  GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                                  nullptr));
     if (command == "exit") return std::atoi(next.c_str());
     if (command == "cat") Cat();
     if (command == "spawn") Spawn(self);

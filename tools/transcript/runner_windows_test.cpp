@@ -1,10 +1,9 @@
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tools/transcript/runner.h"
 #include "tools/transcript/scratch.h"
@@ -23,7 +22,8 @@ constexpr std::chrono::milliseconds kPatient{120000};
 std::string Child() {
   wchar_t self[MAX_PATH];
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return Utf8((fs::path(self).parent_path() / "runner_windows_child.exe").wstring());
+  return Utf8(
+      (fs::path(self).parent_path() / "runner_windows_child.exe").wstring());
 }
 
 // A run of the test program with these commands (its last word is the
@@ -31,7 +31,8 @@ std::string Child() {
 RunRequest Request(std::vector<std::string> commands) {
   RunRequest request;
   request.emulator = {Child()};
-  request.emulator.insert(request.emulator.end(), commands.begin(), commands.end());
+  request.emulator.insert(request.emulator.end(), commands.begin(),
+                          commands.end());
   request.program = request.emulator.back();
   request.emulator.pop_back();
   request.timeout = kPatient;
@@ -64,21 +65,40 @@ TEST_P(RunnerWindowsExchange, KeepsOutputErrorsAndExitCodeApart) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RunnerWindowsExchange,
     testing::Values(
-        Exchange{"Apart", {"out", "hello", "err", "4", "exit", "3"}, "", "hello", 4, 3},
-        Exchange{"Input", {"cat"}, "line 1\nline 2\n", "line 1\nline 2\n", 0, 0},
+        Exchange{"Apart",
+                 {"out", "hello", "err", "4", "exit", "3"},
+                 "",
+                 "hello",
+                 4,
+                 3},
+        Exchange{
+            "Input", {"cat"}, "line 1\nline 2\n", "line 1\nline 2\n", 0, 0},
         // An input larger than a pipe holds, and stderr filled while the
         // runner would be reading stdout: neither may stall the run.
-        Exchange{"LongInput", {"cat"}, std::string(1 << 20, 'i'),
-                 std::string(1 << 20, 'i'), 0, 0},
-        Exchange{"FullStderr", {"err", "1000000", "out", "done"}, "", "done", 1000000, 0},
+        Exchange{"LongInput",
+                 {"cat"},
+                 std::string(1 << 20, 'i'),
+                 std::string(1 << 20, 'i'),
+                 0,
+                 0},
+        Exchange{"FullStderr",
+                 {"err", "1000000", "out", "done"},
+                 "",
+                 "done",
+                 1000000,
+                 0},
         // An exit code beyond a byte, as a crash gives one.
         Exchange{"CrashCode", {"exit", "-1073741819"}, "", "", 0, -1073741819}),
-    [](const testing::TestParamInfo<Exchange>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Exchange>& info) {
+      return info.param.name;
+    });
 
 TEST(RunnerWindows, PassesEveryWordIntact) {
   const std::vector<std::string> words = {
-      "plain", "two words", "", "say \"hi\"", "trailing\\", "a\\\\b",
-      "back\\\"quote", "tab\there", "árvíztűrő tükörfúrógép", "end \\\\"};
+      "plain",         "two words",  "",
+      "say \"hi\"",    "trailing\\", "a\\\\b",
+      "back\\\"quote", "tab\there",  "árvíztűrő tükörfúrógép",
+      "end \\\\"};
   std::vector<std::string> commands = {"args"};
   commands.insert(commands.end(), words.begin(), words.end());
   const RunResult r = RunProgram(Request(commands));
@@ -154,7 +174,8 @@ TEST(RunnerWindows, SaysWhyAProgramCannotStart) {
   RunRequest request;
   request.program = Child() + ".missing.exe";
   const RunResult r = RunProgram(request);
-  EXPECT_NE(r.start_error.find("cannot start"), std::string::npos) << r.start_error;
+  EXPECT_NE(r.start_error.find("cannot start"), std::string::npos)
+      << r.start_error;
 }
 
 TEST(RunnerWindows, RefusesATerminal) {

@@ -12,8 +12,9 @@ ScratchDir MakeScratchDir() {
   std::string dir =
       (std::filesystem::temp_directory_path() / "transcript.XXXXXX").string();
   if (::mkdtemp(dir.data()) == nullptr)
-    return {{}, std::string("cannot make a working directory: ") +
-                    std::strerror(errno)};
+    return {{},
+            std::string("cannot make a working directory: ") +
+                std::strerror(errno)};
   return {dir, {}};
 }
 
