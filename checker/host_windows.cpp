@@ -32,6 +32,12 @@ void Write(DWORD which, FILE* stream, std::string_view utf8) {
   std::fflush(stream);
 }
 
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 // The command line as UTF-16 gives every character, where argv has only
@@ -53,7 +59,13 @@ const char* LanguageSetting() {
              : nullptr;
 }
 
+// The executable's folder as a string the C++ library reads back right. It
+// writes a path's string in UTF-8 but reads one byte by byte (with MinGW),
+// so a folder with another letter than ASCII, such as the desktop of user
+// Kovács, is given relative to the current folder where that is ASCII: the
+// checker is usually started in its own folder.
 std::string ExecutableDir() {
+  namespace fs = std::filesystem;
   std::wstring path(MAX_PATH, L'\0');
   while (true) {
     const DWORD n = ::GetModuleFileNameW(nullptr, path.data(),
@@ -65,7 +77,13 @@ std::string ExecutableDir() {
     }
     path.resize(path.size() * 2);
   }
-  return std::filesystem::path(path).parent_path().string();
+  const fs::path dir = fs::path(path).parent_path();
+  const std::string full = transcript::Utf8(dir.wstring());
+  if (IsAscii(full)) return full;
+  std::error_code ec;
+  const fs::path relative = fs::relative(dir, fs::current_path(ec), ec);
+  const std::string short_form = transcript::Utf8(relative.wstring());
+  return !ec && IsAscii(short_form) ? short_form : full;
 }
 
 bool SandboxPossible() { return false; }

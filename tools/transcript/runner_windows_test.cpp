@@ -112,11 +112,31 @@ TEST(RunnerWindows, RunsInTheWorkingDirectory) {
   const ScratchDir dir = MakeScratchDir();
   ASSERT_EQ(dir.error, "");
   RunRequest request = Request({"touch", "made.txt"});
-  request.work_dir = dir.path;
+  request.work_dir = dir.path.string();
   const RunResult r = RunProgram(request);
   EXPECT_EQ(r.start_error, "");
-  EXPECT_TRUE(fs::exists(fs::path(dir.path) / "made.txt"));
+  EXPECT_TRUE(fs::exists(dir.path / "made.txt"));
   fs::remove_all(dir.path);
+}
+
+// A user's folder for temporary files may have any letters in its name.
+TEST(RunnerWindows, RunsInAScratchFolderOfAHungarianUser) {
+  const fs::path home =
+      fs::temp_directory_path() / L"Kov\u00e1cs \u0150d\u00f6n";
+  fs::create_directories(home);
+  std::wstring old_tmp(MAX_PATH, L'\0');
+  old_tmp.resize(::GetEnvironmentVariableW(L"TMP", old_tmp.data(), MAX_PATH));
+  ::SetEnvironmentVariableW(L"TMP", home.c_str());
+  const ScratchDir dir = MakeScratchDir();
+  ::SetEnvironmentVariableW(L"TMP",
+                            old_tmp.empty() ? nullptr : old_tmp.c_str());
+  ASSERT_EQ(dir.error, "");
+  EXPECT_EQ(dir.path.parent_path(), home);
+  RunRequest request = Request({"touch", "made.txt"});
+  request.work_dir = dir.path.string();
+  EXPECT_EQ(RunProgram(request).start_error, "");
+  EXPECT_TRUE(fs::exists(dir.path / "made.txt"));
+  fs::remove_all(home);
 }
 
 // Whether process `id` ends within a generous while (or is gone already).

@@ -2,12 +2,17 @@
 // temporary files.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace transcript {
 
 struct ScratchDir {
-  std::string path;   // empty when it could not be made
+  // Empty when it could not be made. A path, not a string: where the C++
+  // library does not read its own strings back the way it writes them
+  // (UTF-8 out, Latin-1 in, with MinGW), a string would lose a name such as
+  // C:\Users\Kovács\AppData\Local\Temp.
+  std::filesystem::path path;
   std::string error;  // why not
 };
 

@@ -19,8 +19,7 @@ ScratchDir MakeScratchDir() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = "transcript.";
     for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-    if (fs::create_directory(temp / name, ec))
-      return {(temp / name).string(), {}};
+    if (fs::create_directory(temp / name, ec)) return {temp / name, {}};
     if (ec) return {{}, "cannot make a working directory: " + ec.message()};
   }
   return {{}, "cannot make a working directory: every name tried is taken"};
