@@ -30,7 +30,8 @@ struct Environment {
 
 // The runs every system makes alike: the submission's command, its time
 // limit and the limits above but memory's (environment_base.cpp).
-Environment BaseEnvironment(const Options& options, const Submission& submission);
+Environment BaseEnvironment(const Options& options,
+                            const Submission& submission);
 
 // Prepares the runs of `submission`; the error is in both languages.
 std::variant<Environment, ExerciseError> MakeEnvironment(

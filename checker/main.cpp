@@ -13,8 +13,8 @@
 #include "checker/options.h"
 #include "checker/session.h"
 #include "checker/text_report.h"
-#include "checker/wine.h"
 #include "checker/tool_report.h"
+#include "checker/wine.h"
 
 namespace {
 
@@ -45,15 +45,14 @@ int Check(const Options& o, const Exercise& exercise, Lang lang) {
   WriteOut(Heading(exercise, submission, lang));
   if (!env.sandboxed && SandboxPossible())
     WriteOut(Pick(lang,
-                      "Not sandboxed: the program may reach the network and "
-                      "your files (install bubblewrap to sandbox it).\n\n",
-                      "Homokozó nélkül: a program elérheti a hálózatot és az "
-                      "Ön fájljait (a bubblewrap telepítésével homokozóban "
-                      "futna).\n\n"));
-  const std::vector<CaseResult> results =
-      CheckExercise(exercise, env.setup, [&](const CaseResult& r) {
-        WriteOut(CaseReport(r, lang, o.verbose));
-      });
+                  "Not sandboxed: the program may reach the network and "
+                  "your files (install bubblewrap to sandbox it).\n\n",
+                  "Homokozó nélkül: a program elérheti a hálózatot és az "
+                  "Ön fájljait (a bubblewrap telepítésével homokozóban "
+                  "futna).\n\n"));
+  const std::vector<CaseResult> results = CheckExercise(
+      exercise, env.setup,
+      [&](const CaseResult& r) { WriteOut(CaseReport(r, lang, o.verbose)); });
   StopWine();
   WriteOut('\n' + Summary(results, lang, o.verbose));
   if (!WriteToolReports(o, exercise, submission, results, lang))
@@ -67,9 +66,10 @@ int Check(const Options& o, const Exercise& exercise, Lang lang) {
 int CheckClass(const Options& o, const Exercise& exercise, Lang lang) {
   const std::vector<Entry> entries = FindSubmissions(o.each_dir);
   if (entries.empty()) {
-    WriteErr("kurzus check: " +
-             std::string(Pick(lang, "no submission in ", "nincs megoldás itt: ")) +
-             o.each_dir + '\n');
+    WriteErr(
+        "kurzus check: " +
+        std::string(Pick(lang, "no submission in ", "nincs megoldás itt: ")) +
+        o.each_dir + '\n');
     return kUsageExit;
   }
   const int jobs = o.jobs > 0 ? o.jobs
@@ -83,7 +83,7 @@ int CheckClass(const Options& o, const Exercise& exercise, Lang lang) {
       !WriteFile("report.html", EachHtml(exercise, results, lang)))
     return kUsageExit;
   WriteOut('\n' + std::string(Pick(lang, "Written: report.csv, report.html\n",
-                                     "Elkészült: report.csv, report.html\n")));
+                                   "Elkészült: report.csv, report.html\n")));
   const bool all = std::ranges::all_of(results, [](const SubmissionResult& s) {
     const Counts n = Count(s.results);
     return s.error_en.empty() && n.failed == 0 && n.passed > 0;
