@@ -124,16 +124,8 @@ std::variant<Environment, ExerciseError> WineEnvironment(Environment e,
 
 std::variant<Environment, ExerciseError> MakeEnvironment(
     const Options& options, const Submission& submission) {
-  Environment e;
+  Environment e = BaseEnvironment(options, submission);
   transcript::RunRequest& base = e.setup.base;
-  base.program = submission.command.back();
-  base.emulator.assign(submission.command.begin(),
-                       submission.command.end() - 1);
-  base.timeout = options.timeout;
-  base.output_cap = kOutputCap;
-  base.file_size_limit = kFileSizeLimit;
-  base.contain = true;
-  e.setup.terminal = options.terminal;
   SandboxSpec spec;
   spec.read_only_paths = submission.paths;
   if (submission.windows) return WineEnvironment(std::move(e), options, spec);

@@ -29,6 +29,11 @@ struct Environment {
   bool sandboxed = false;    // each run in bubblewrap's sandbox
 };
 
+// The runs every system makes alike: the submission's command, its time
+// limit and the limits above but memory's (environment_base.cpp).
+Environment BaseEnvironment(const Options& options,
+                            const Submission& submission);
+
 // Prepares the runs of `submission`; the error is in both languages.
 std::variant<Environment, ExerciseError> MakeEnvironment(
     const Options& options, const Submission& submission);

@@ -2,8 +2,6 @@
 // by case, whether it does what the exercise asks, byte for byte.
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "checker/each.h"
 #include "checker/environment.h"
 #include "checker/exercise.h"
+#include "checker/host.h"
 #include "checker/options.h"
 #include "checker/session.h"
 #include "checker/text_report.h"
@@ -22,12 +21,6 @@ namespace {
 using namespace checker;
 
 constexpr int kUsageExit = 2;
-
-std::string ExecutableDir() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : self.parent_path().string();
-}
 
 // Writes the files for tools that were asked for; false when one failed.
 bool WriteToolReports(const Options& o, const Exercise& exercise,
@@ -47,31 +40,29 @@ int Check(const Options& o, const Exercise& exercise, Lang lang) {
   const Submission submission = PrepareSubmission(o.command);
   auto made = MakeEnvironment(o, submission);
   if (auto* error = std::get_if<ExerciseError>(&made)) {
-    std::cerr << "kurzus check: " << error->In(lang) << '\n';
+    WriteErr("kurzus check: " + error->In(lang) + '\n');
     return kUsageExit;
   }
   const Environment& env = std::get<Environment>(made);
-  std::cout << Heading(exercise, submission, lang);
+  WriteOut(Heading(exercise, submission, lang));
   if (!env.sandboxed && o.no_sandbox)
-    std::cout << Pick(lang,
-                      "Not sandboxed (--no-sandbox): the program may reach "
-                      "the network and your files.\n\n",
-                      "Homokozó nélkül (--no-sandbox): a program elérheti a "
-                      "hálózatot és az Ön fájljait.\n\n");
-  else if (!env.sandboxed)
-    std::cout << Pick(lang,
-                      "Not sandboxed: the program may reach the network and "
-                      "your files (install bubblewrap to sandbox it).\n\n",
-                      "Homokozó nélkül: a program elérheti a hálózatot és az "
-                      "Ön fájljait (a bubblewrap telepítésével homokozóban "
-                      "futna).\n\n");
-  std::cout << std::flush;
-  const std::vector<CaseResult> results =
-      CheckExercise(exercise, env.setup, [&](const CaseResult& r) {
-        std::cout << CaseReport(r, lang, o.verbose) << std::flush;
-      });
+    WriteOut(Pick(lang,
+                  "Not sandboxed (--no-sandbox): the program may reach the "
+                  "network and your files.\n\n",
+                  "Homokozó nélkül (--no-sandbox): a program elérheti a "
+                  "hálózatot és az Ön fájljait.\n\n"));
+  else if (!env.sandboxed && SandboxPossible())
+    WriteOut(Pick(lang,
+                  "Not sandboxed: the program may reach the network and "
+                  "your files (install bubblewrap to sandbox it).\n\n",
+                  "Homokozó nélkül: a program elérheti a hálózatot és az "
+                  "Ön fájljait (a bubblewrap telepítésével homokozóban "
+                  "futna).\n\n"));
+  const std::vector<CaseResult> results = CheckExercise(
+      exercise, env.setup,
+      [&](const CaseResult& r) { WriteOut(CaseReport(r, lang, o.verbose)); });
   StopWine();
-  std::cout << '\n' << Summary(results, lang, o.verbose);
+  WriteOut('\n' + Summary(results, lang, o.verbose));
   if (!WriteToolReports(o, exercise, submission, results, lang))
     return kUsageExit;
   const Counts n = Count(results);
@@ -83,9 +74,10 @@ int Check(const Options& o, const Exercise& exercise, Lang lang) {
 int CheckClass(const Options& o, const Exercise& exercise, Lang lang) {
   const std::vector<Entry> entries = FindSubmissions(o.each_dir);
   if (entries.empty()) {
-    std::cerr << "kurzus check: "
-              << Pick(lang, "no submission in ", "nincs megoldás itt: ")
-              << o.each_dir << '\n';
+    WriteErr(
+        "kurzus check: " +
+        std::string(Pick(lang, "no submission in ", "nincs megoldás itt: ")) +
+        o.each_dir + '\n');
     return kUsageExit;
   }
   const int jobs =
@@ -95,13 +87,12 @@ int CheckClass(const Options& o, const Exercise& exercise, Lang lang) {
   const std::vector<SubmissionResult> results =
       CheckEach(exercise, entries, o, jobs);
   StopWine();
-  std::cout << EachTable(exercise, results, lang);
+  WriteOut(EachTable(exercise, results, lang));
   if (!WriteFile("report.csv", EachCsv(results)) ||
       !WriteFile("report.html", EachHtml(exercise, results, lang)))
     return kUsageExit;
-  std::cout << '\n'
-            << Pick(lang, "Written: report.csv, report.html\n",
-                    "Elkészült: report.csv, report.html\n");
+  WriteOut('\n' + std::string(Pick(lang, "Written: report.csv, report.html\n",
+                                   "Elkészült: report.csv, report.html\n")));
   const bool all = std::ranges::all_of(results, [](const SubmissionResult& s) {
     const Counts n = Count(s.results);
     return s.error_en.empty() && n.failed == 0 && n.passed > 0;
@@ -113,11 +104,10 @@ int CheckClass(const Options& o, const Exercise& exercise, Lang lang) {
 
 int main(int argc, char** argv) {
   Lang lang = LangFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                             std::getenv("LANG"));
-  const auto parsed =
-      ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+                             LanguageSetting());
+  const auto parsed = ParseOptions(Arguments(argc, argv));
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    std::cerr << "kurzus check: " << error->In(lang) << "\n\n" << Usage(lang);
+    WriteErr("kurzus check: " + error->In(lang) + "\n\n" + Usage(lang));
     return kUsageExit;
   }
   const Options& o = std::get<Options>(parsed);
@@ -127,7 +117,7 @@ int main(int argc, char** argv) {
                           : std::vector<std::string>{o.cases_dir};
   const auto loaded = LoadExercise(o.name, dirs);
   if (const auto* error = std::get_if<ExerciseError>(&loaded)) {
-    std::cerr << "kurzus check: " << error->In(lang) << '\n';
+    WriteErr("kurzus check: " + error->In(lang) + '\n');
     return kUsageExit;
   }
   Exercise exercise = std::get<Exercise>(loaded);

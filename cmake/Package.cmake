@@ -4,6 +4,11 @@
 get_property(package_programs GLOBAL PROPERTY KURZUS_PROGRAMS)
 list(REMOVE_ITEM package_programs rtprobe)  # the runtime's own test program
 install(TARGETS ${package_programs} RUNTIME DESTINATION .)
+# The checker, with every exercise's cases in cases\NAME.tr beside it, where
+# it looks for them.
+install(TARGETS kurzus-check RUNTIME DESTINATION .)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/cases/ DESTINATION cases
+        FILES_MATCHING PATTERN "*.tr")
 foreach(text OLVASSEL.txt README.txt)
   file(READ ${PROJECT_SOURCE_DIR}/packaging/windows/${text} content)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/package/${text}

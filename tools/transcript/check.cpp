@@ -1,10 +1,6 @@
 #include "tools/transcript/check.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +8,7 @@
 
 #include "tools/transcript/diff.h"
 #include "tools/transcript/matcher.h"
+#include "tools/transcript/scratch.h"
 
 namespace transcript {
 
@@ -116,14 +113,12 @@ Verdict Judge(const Case& c, Mode mode, const RunResult& result,
 Outcome RunInFreshDirectory(const Case& c, Mode mode, RunRequest request,
                             const PrepareRun& prepare) {
   Outcome outcome;
-  std::string dir_template =
-      (fs::temp_directory_path() / "transcript.XXXXXX").string();
-  if (::mkdtemp(dir_template.data()) == nullptr) {
-    outcome.setup_error =
-        std::string("cannot make a working directory: ") + std::strerror(errno);
+  const ScratchDir scratch = MakeScratchDir();
+  if (scratch.path.empty()) {
+    outcome.setup_error = scratch.error;
     return outcome;
   }
-  const fs::path dir = dir_template;
+  const fs::path dir = scratch.path;
   for (const FileBody& f : c.files) {
     std::ofstream file(dir / f.name, std::ios::binary);
     file << f.bytes;
