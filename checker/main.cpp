@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   }
   Exercise exercise = std::get<Exercise>(loaded);
   if (const auto error = KeepCases(exercise, o.only_cases)) {
-    std::cerr << "kurzus check: " << error->In(lang) << '\n';
+    WriteErr("kurzus check: " + error->In(lang) + '\n');
     return kUsageExit;
   }
   return o.each_dir.empty() ? Check(o, exercise, lang)
