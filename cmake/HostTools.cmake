@@ -14,7 +14,7 @@ set(KURZUS_HOST_CXX g++ CACHE STRING
     "The native C++ compiler for the host tools of a cross build")
 set(host_build ${CMAKE_BINARY_DIR}/host)
 set(host_build_command ${CMAKE_COMMAND} --build ${host_build}
-    --target transcript linetable power_dialogues --parallel 2)
+    --target transcript linetable power_dialogues kurzus-check --parallel 2)
 message(STATUS "Building the host tools in ${host_build}")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${host_build}
