@@ -4,24 +4,6 @@
 
 namespace checker {
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string ShowBytes(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -33,7 +15,7 @@ std::string ShowBytes(std::string_view bytes) {
       out += kHex[b >> 4];
       out += kHex[b & 0xF];
     } else {
-      AppendUtf8(out, rt::cp852::ToUnicode(b));
+      out += rt::cp852::EncodeUtf8(rt::cp852::ToUnicode(b));
     }
   }
   return out;
@@ -69,7 +51,7 @@ std::string ValidUtf8(std::string_view text) {
     const std::size_t start = i;
     const char32_t c = rt::cp852::DecodeUtf8(text, i);
     if (!XmlCharacter(c) || i - start != Utf8Length(c)) {
-      AppendUtf8(out, 0xFFFD);
+      out += rt::cp852::EncodeUtf8(0xFFFD);
       i = start + 1;
     } else {
       out.append(text.substr(start, i - start));

@@ -23,7 +23,4 @@ std::string ValidUtf8(std::string_view text);
 // Text for XML and HTML: its five special characters as references.
 std::string MarkupEscaped(std::string_view text);
 
-// Appends a character's UTF-8 bytes.
-void AppendUtf8(std::string& out, char32_t c);
-
 }  // namespace checker

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "checker/sandbox.h"
+#include "tools/common/sanitizer.h"
 
 namespace checker {
 
@@ -13,20 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// AddressSanitizer reserves far more address space than any limit on it
-// allows, so the sanitizer build, whose programs all carry it, runs them
-// without the memory limit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryLimitBinds = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMemoryLimitBinds = false;
-#else
-constexpr bool kMemoryLimitBinds = true;
-#endif
-#else
-constexpr bool kMemoryLimitBinds = true;
-#endif
+// The sanitizer build's programs reserve more address space than any
+// limit allows; they run without the memory limit.
+constexpr bool kMemoryLimitBinds = !tools::kAddressSanitizer;
 
 // Whether every user may reach and read the path: each folder above it
 // searchable by others, the path itself readable by others.

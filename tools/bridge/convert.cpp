@@ -6,20 +6,6 @@ namespace bridge {
 
 namespace {
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    // Code page 852 holds nothing beyond the Basic Multilingual Plane.
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The range the second byte of a sequence must fall in, by its lead byte;
 // the narrow ranges keep out overlong forms, surrogates and values beyond
 // U+10FFFF.
@@ -39,7 +25,8 @@ std::string ToUtf8(std::string_view cp852) {
   std::string out;
   out.reserve(cp852.size() * 2);
   for (char b : cp852)
-    AppendUtf8(rt::cp852::ToUnicode(static_cast<unsigned char>(b)), out);
+    out += rt::cp852::EncodeUtf8(
+        rt::cp852::ToUnicode(static_cast<unsigned char>(b)));
   return out;
 }
 

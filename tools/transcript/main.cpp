@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/common/sanitizer.h"
 #include "tools/transcript/casefile.h"
 #include "tools/transcript/check.h"
 #include "tools/transcript/record.h"
@@ -18,17 +19,7 @@ namespace {
 // A program built with AddressSanitizer reserves its heap in ways that a
 // data-size limit does not reach, so heap-limited cases cannot stop it; in
 // such a build (the runner is built with the same flags) they are skipped.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kHeapLimitsBind = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kHeapLimitsBind = false;
-#else
-constexpr bool kHeapLimitsBind = true;
-#endif
-#else
-constexpr bool kHeapLimitsBind = true;
-#endif
+constexpr bool kHeapLimitsBind = !tools::kAddressSanitizer;
 
 constexpr const char* kUsage =
     "usage: transcript --bin-dir DIR FILE.tr... [--only NAME-SUBSTRING]\n"
