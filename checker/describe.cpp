@@ -143,23 +143,21 @@ struct SignalText {
   Text meaning;
 };
 
+// Signals by their Linux numbers, the same on x86-64 and ARM: the checker
+// meets signals only there, and is built for Windows too, which has few.
 constexpr SignalText kSignals[] = {
-    {SIGSEGV,
-     "SIGSEGV",
-     {"invalid memory access", "érvénytelen memóriaelérés"}},
-    {SIGBUS, "SIGBUS", {"invalid memory access", "érvénytelen memóriaelérés"}},
-    {SIGFPE, "SIGFPE", {"arithmetic error", "aritmetikai hiba"}},
-    {SIGILL, "SIGILL", {"invalid instruction", "érvénytelen utasítás"}},
-    {SIGABRT,
+    {11, "SIGSEGV", {"invalid memory access", "érvénytelen memóriaelérés"}},
+    {7, "SIGBUS", {"invalid memory access", "érvénytelen memóriaelérés"}},
+    {8, "SIGFPE", {"arithmetic error", "aritmetikai hiba"}},
+    {4, "SIGILL", {"invalid instruction", "érvénytelen utasítás"}},
+    {6,
      "SIGABRT",
      {"the program aborted itself", "a program megszakította önmagát"}},
-    {SIGKILL, "SIGKILL", {"killed", "kilőtték"}},
-    {SIGTERM, "SIGTERM", {"asked to end", "leállításra kérték"}},
-    {SIGPIPE,
-     "SIGPIPE",
-     {"writing to a closed pipe", "írás lezárt csővezetékbe"}},
-    {SIGXCPU, "SIGXCPU", {"processor time limit", "processzoridő-korlát"}},
-    {SIGXFSZ, "SIGXFSZ", {"file size limit", "állományméret-korlát"}},
+    {9, "SIGKILL", {"killed", "kilőtték"}},
+    {15, "SIGTERM", {"asked to end", "leállításra kérték"}},
+    {13, "SIGPIPE", {"writing to a closed pipe", "írás lezárt csővezetékbe"}},
+    {24, "SIGXCPU", {"processor time limit", "processzoridő-korlát"}},
+    {25, "SIGXFSZ", {"file size limit", "állományméret-korlát"}},
 };
 
 std::string Fill(std::string_view text,
