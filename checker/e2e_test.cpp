@@ -166,7 +166,7 @@ TEST_F(CheckerRun, HostileSubmissionsEndAndLeaveValidReports) {
         "--timeout 2 --case the-example-of-the-exercise --json " +
         json.string() + " --junit " + junit.string() + " cplxrec " + command);
     EXPECT_EQ(r.exit_code, 1) << r.output;
-    EXPECT_NO_THROW(nlohmann::json::parse(Read(json)));
+    EXPECT_TRUE(nlohmann::json::accept(Read(json)));
     EXPECT_TRUE(WellFormedXml(junit)) << Read(junit);
     EXPECT_EQ(Read(junit).find("<script"), std::string::npos);
   }
