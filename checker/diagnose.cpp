@@ -6,7 +6,6 @@
 
 #include "checker/numbers.h"
 #include "runtime/cp852.h"
-#include "tools/bridge/convert.h"
 
 namespace checker {
 
@@ -175,7 +174,8 @@ std::optional<Diagnosis> EncodingCause(const Place& p) {
   if (p.expected_at >= p.expected.size()) return std::nullopt;
   const auto b = static_cast<unsigned char>(p.expected[p.expected_at]);
   if (b < 0x80) return std::nullopt;
-  const std::string utf8 = bridge::ToUtf8(p.expected.substr(p.expected_at, 1));
+  const std::string utf8 =
+      rt::cp852::ToUtf8(p.expected.substr(p.expected_at, 1));
   const std::string_view got = p.actual.substr(p.actual_at);
   Cause cause;
   if (got.starts_with(utf8)) {
@@ -286,7 +286,7 @@ Diagnosis PieceDiagnosis(std::string_view source, std::string_view piece,
   std::string_view text = piece;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
     text.remove_suffix(1);
-  (missing ? d.expected_text : d.actual_text) = bridge::ToUtf8(text);
+  (missing ? d.expected_text : d.actual_text) = rt::cp852::ToUtf8(text);
   return d;
 }
 

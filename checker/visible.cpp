@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/bridge/convert.h"
+#include "runtime/cp852.h"
 
 namespace checker {
 
@@ -68,7 +68,7 @@ std::string ShowByte(unsigned char b) {
     return std::string(picture, sizeof picture);
   }
   const char c = static_cast<char>(b);
-  return bridge::ToUtf8(std::string_view(&c, 1));
+  return rt::cp852::ToUtf8(std::string_view(&c, 1));
 }
 
 // The first cell of the line's trailing run of blanks, CRs and LFs.

@@ -68,6 +68,15 @@ inline std::string EncodeUtf8(char32_t c) {
   return s;
 }
 
+// Code page 852 bytes as UTF-8 text.
+inline std::string ToUtf8(std::string_view cp852) {
+  std::string out;
+  out.reserve(cp852.size() * 2);
+  for (char b : cp852)
+    out += EncodeUtf8(ToUnicode(static_cast<unsigned char>(b)));
+  return out;
+}
+
 // Decodes one UTF-8 sequence starting at s[i]; advances i. Returns
 // 0xFFFFFFFF for a malformed sequence.
 constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {

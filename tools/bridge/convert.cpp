@@ -21,15 +21,6 @@ bool SecondByteFits(unsigned char lead, unsigned char second) {
 
 }  // namespace
 
-std::string ToUtf8(std::string_view cp852) {
-  std::string out;
-  out.reserve(cp852.size() * 2);
-  for (char b : cp852)
-    out += rt::cp852::EncodeUtf8(
-        rt::cp852::ToUnicode(static_cast<unsigned char>(b)));
-  return out;
-}
-
 std::string ToCp852(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/cp852.h"
+
 namespace bridge {
 
 // The UTF-8 text of code page 852 bytes. Every byte has a character, so
 // nothing is lost and each piece of a stream converts on its own.
-std::string ToUtf8(std::string_view cp852);
+using rt::cp852::ToUtf8;
 
 // The code page 852 bytes of UTF-8 text. A character code page 852 lacks
 // becomes one '?', and so does each byte that starts no well-formed
