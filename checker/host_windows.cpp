@@ -1,6 +1,4 @@
 #include <windows.h>
-// after windows.h, which it needs
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,14 +38,9 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace
 
-// The command line as UTF-16 gives every character, where argv has only
-// those of the system's ANSI code page.
 std::vector<std::string> Arguments(int, char**) {
-  int argc = 0;
-  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-  std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) words.push_back(transcript::Utf8(argv[i]));
-  ::LocalFree(argv);
+  std::vector<std::string> words = transcript::CommandLineWords();
+  if (!words.empty()) words.erase(words.begin());
   return words;
 }
 

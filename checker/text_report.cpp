@@ -110,10 +110,11 @@ std::string Heading(const Exercise& exercise, const Submission& submission,
                     Lang lang) {
   const std::string cases = std::to_string(exercise.cases.size());
   const std::string command = ValidUtf8(ShowCommand(submission.command));
-  return lang == Lang::kHu ? "A(z) " + exercise.name + " feladat " + cases +
-                                 " esete ezzel: " + command + "\n\n"
-                           : "Checking " + command + " with the " + cases +
-                                 " cases of exercise " + exercise.name + "\n\n";
+  return lang == Lang::kHu
+             ? "A(z) " + exercise.name + " feladat " + cases +
+                   " esetének ellenőrzése ezzel: " + command + "\n\n"
+             : "Checking " + command + " with the " + cases +
+                   " cases of exercise " + exercise.name + "\n\n";
 }
 
 std::string CaseTitle(const CaseResult& r, Lang lang) {

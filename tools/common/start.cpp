@@ -16,16 +16,6 @@ namespace {
   ::_exit(127);
 }
 
-// In the parent: a full report means the child failed; end of file means
-// the pipe closed on a successful exec.
-bool ReadReport(int report_fd, StartFailure& failure) {
-  ssize_t got;
-  do {
-    got = ::read(report_fd, &failure, sizeof failure);
-  } while (got < 0 && errno == EINTR);
-  return got == static_cast<ssize_t>(sizeof failure);
-}
-
 }  // namespace
 
 Started StartProgram(const StartRequest& request) {
@@ -56,7 +46,9 @@ Started StartProgram(const StartRequest& request) {
   }
   ::close(report[1]);
   started.pid = pid;
-  started.failed = ReadReport(report[0], started.failure);
+  // A full report means the child failed; end of file means the pipe
+  // closed on a successful exec.
+  started.failed = ReceiveWhole(report[0], started.failure);
   ::close(report[0]);
   if (started.failed) ::waitpid(pid, nullptr, 0);
   return started;

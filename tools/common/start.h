@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace tools {
@@ -41,6 +42,18 @@ struct StartRequest {
   // case argv[0] is looked up in PATH like a shell does.
   char* const* envp = nullptr;
 };
+
+// Reads one fixed-size message from a pipe, again when a signal interrupts
+// the read: true when the whole message came, false at end of file or on
+// an error.
+template <typename Message>
+bool ReceiveWhole(int fd, Message& message) {
+  ssize_t got;
+  do {
+    got = ::read(fd, &message, sizeof message);
+  } while (got < 0 && errno == EINTR);
+  return got == static_cast<ssize_t>(sizeof message);
+}
 
 // Forks, prepares and execs the child, and waits until it has either
 // started its program or failed; a child that failed has been reaped.

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "tools/common/start.h"
 #include "tools/transcript/fd.h"
 
 namespace transcript {
@@ -271,15 +272,6 @@ void Send(int fd, const Message& message) {
 
 // --- In the runner.
 
-template <typename Message>
-bool Receive(int fd, Message& message) {
-  ssize_t got;
-  do {
-    got = ::read(fd, &message, sizeof message);
-  } while (got < 0 && errno == EINTR);
-  return got == static_cast<ssize_t>(sizeof message);
-}
-
 // A run's supervisor as the runner sees it: the run has ended when the
 // supervisor's final report arrives, and it is stopped through the control
 // pipe.
@@ -303,7 +295,7 @@ class Supervisor final : public RunProcesses {
     if (ended_) return;
     control_.Close();  // end of file: the supervisor's signal to stop
     ::fcntl(report_.get(), F_SETFL, 0);
-    Finish(Receive(report_.get(), ending_));
+    Finish(tools::ReceiveWhole(report_.get(), ending_));
   }
 
   bool contained() const override { return true; }
@@ -354,7 +346,7 @@ Launch StartContained(const tools::StartRequest& start, std::vector<int> keep) {
   control_read.Close();
   report_write.Close();
   Launch launch;
-  if (!Receive(report_read.get(), launch.started)) {
+  if (!tools::ReceiveWhole(report_read.get(), launch.started)) {
     launch.started.failed = true;  // the supervisor died before the start
     launch.started.failure = {tools::kForkStep, EPIPE};
   }

@@ -13,8 +13,6 @@
 //   hang            sleeps without end
 //   exit N          ends with exit code N
 #include <windows.h>
-// after windows.h, which it needs
-#include <shellapi.h>
 
 #include <cstdlib>
 #include <string>
@@ -31,15 +29,6 @@ void Put(HANDLE to, const std::string& bytes) {
 
 void Out(const std::string& bytes) {
   Put(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
-}
-
-std::vector<std::string> Arguments() {
-  int argc = 0;
-  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-  std::vector<std::string> words;
-  for (int i = 0; i < argc; ++i) words.push_back(transcript::Utf8(argv[i]));
-  ::LocalFree(argv);
-  return words;
 }
 
 void Cat() {
@@ -68,7 +57,7 @@ void Spawn(const std::wstring& self) {
 }  // namespace
 
 int main() {
-  const std::vector<std::string> words = Arguments();
+  const std::vector<std::string> words = transcript::CommandLineWords();
   wchar_t self[MAX_PATH];
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
   for (std::size_t i = 1; i < words.size(); ++i) {

@@ -1,6 +1,8 @@
 #include "tools/transcript/windows_text.h"
 
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 namespace transcript {
 
@@ -23,6 +25,15 @@ std::string Utf8(std::wstring_view utf16) {
   ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, narrow.data(), n,
                         nullptr, nullptr);
   return narrow;
+}
+
+std::vector<std::string> CommandLineWords() {
+  int argc = 0;
+  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  std::vector<std::string> words;
+  for (int i = 0; i < argc; ++i) words.push_back(Utf8(argv[i]));
+  ::LocalFree(argv);
+  return words;
 }
 
 std::string SystemMessage(unsigned long error) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace transcript {
 
@@ -16,5 +17,10 @@ std::string Utf8(std::wstring_view utf16);
 // The system's message for an error code (GetLastError()), in UTF-8,
 // without its line end.
 std::string SystemMessage(unsigned long error);
+
+// This process's command line split into words, the program first, each in
+// UTF-8: from the wide command line, which holds every character, where argv
+// has only those of the system's ANSI code page.
+std::vector<std::string> CommandLineWords();
 
 }  // namespace transcript
