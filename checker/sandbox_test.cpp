@@ -126,8 +126,10 @@ TEST(SandboxProbe, GivesBwrapsOwnMessageWhenItCannotStart) {
 
 // Runs bash scripts through the sandbox, as the checker runs a submission:
 // the script is the program (bound read-only), in a scratch folder of its
-// own. The folders lie in the current directory, outside /tmp, like a
-// teacher's files.
+// own. The folders lie in the current directory, like a teacher's files.
+// When that is under /tmp, the folders around the bound paths are made in
+// the sandbox's own /tmp, so what a test asserts of them is what the host
+// sees.
 class SandboxRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,7 +174,6 @@ TEST_F(SandboxRun, WritesOnlyInItsScratchFolder) {
       {"touch /usr/x || echo denied", "denied\n"},
       {"touch /etc/x || echo denied", "denied\n"},
       {"touch /x || echo denied", "denied\n"},
-      {"touch " + submission + "/x || echo denied", "denied\n"},
       {"echo more >> " + submission + "/run.sh || echo denied", "denied\n"},
   };
   for (const Row& row : rows) {
@@ -180,6 +181,8 @@ TEST_F(SandboxRun, WritesOnlyInItsScratchFolder) {
     EXPECT_EQ(result.output, row.want) << row.script << '\n' << result.errors;
   }
   EXPECT_EQ(ReadFile(scratch_ / "made"), "made\n");
+  Run("touch " + submission + "/x");
+  EXPECT_FALSE(fs::exists(submission_ / "x"));
 }
 
 // A case's file of mode 0444 stays unwritable, as for any ordinary user.
@@ -206,14 +209,18 @@ TEST_F(SandboxRun, SeesNothingOfTheTeachersFiles) {
 
 TEST_F(SandboxRun, HasASmallTmpOfItsOwn) {
   TempDir host_tmp;
+  // A name no other file in the host's /tmp has: the folder's, made anew.
+  const fs::path own = host_tmp.path().string() + ".own";
   spec_.tmp_size = std::size_t{1} << 20;
   const transcript::RunResult result =
       Run("test -e " + host_tmp.path().string() +
           " || echo hidden\n"
-          "ls -A /tmp\n"
-          "echo own > /tmp/own && cat /tmp/own\n"
+          "echo own > " +
+          own.string() + " && cat " + own.string() +
+          "\n"
           "head -c 2M /dev/zero > /tmp/big || echo full");
   EXPECT_EQ(result.output, "hidden\nown\nfull\n") << result.errors;
+  EXPECT_FALSE(fs::exists(own));
 }
 
 TEST_F(SandboxRun, ReadsItsOwnPathsAndWritesOnlyTheWritableOnes) {
