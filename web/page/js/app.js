@@ -3,6 +3,8 @@
 import { Console } from './console.js';
 import { element } from './dom.js';
 import { FilesPanel } from './files.js';
+import * as messages from './messages.js';
+import { localized, t } from './messages.js';
 import * as storage from './storage.js';
 
 const $ = (id) => document.getElementById(id);
@@ -30,6 +32,7 @@ let runCount = 0;
 let terminal;
 let konsole;
 let files;
+let status = null;         // the status line: [message key, ...arguments]
 
 function showList() {
   const nav = $('programs');
@@ -37,20 +40,25 @@ function showList() {
   for (const chapter of manifest.chapters) {
     const items = manifest.programs.filter((p) => p.chapter === chapter.number).map((p) => {
       const link = element('a', { href: `#${p.name}` }, element('b', { textContent: p.name }),
-                           element('span', { textContent: p.description }));
+                           element('span', { textContent: localized(p, 'description') }));
       link.dataset.name = p.name;
       return element('li', {}, link);
     });
-    nav.append(element('h2', { textContent: `${chapter.number}. ${chapter.title}` }), element('ul', {}, ...items));
+    nav.append(element('h2', { textContent: t('chapter', chapter.number, localized(chapter, 'title')) }),
+               element('ul', {}, ...items));
   }
 }
 
-function setStatus(text) { $('run-status').textContent = text; }
+// The status line, kept as a message so that it follows a switch of language.
+function setStatus(key, ...args) {
+  status = [key, ...args];
+  $('run-status').textContent = t(key, ...args);
+}
 
 async function showSource(program, file) {
   for (const tab of $('source-tabs').children) tab.setAttribute('aria-selected', String(tab.dataset.file === file));
   const code = $('source-view').firstChild;
-  code.textContent = 'Loading…';
+  code.textContent = t('loading');
   try {
     const response = await fetch(`sources/${file}`);
     if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
@@ -60,16 +68,21 @@ async function showSource(program, file) {
     await highlighterLoaded.catch(() => {});  // unhighlighted, if need be
     if (current === program && window.Prism?.languages.cpp) window.Prism.highlightElement(code);
   } catch (e) {
-    code.textContent = `The source ${file} could not be loaded: ${e.message}`;
+    code.textContent = t('sourceFailed', file, e.message);
   }
+}
+
+function describeProgram(program) {
+  const dataFiles = localized(program, 'dataFiles');
+  $('program-about').textContent = localized(program, 'description') + (dataFiles ? t('dataFiles', dataFiles) : '');
+  document.title = t('programTitle', program.name);
 }
 
 function showProgram(program) {
   current = program;
   $('program').hidden = false;
   $('program-name').textContent = program.name;
-  $('program-about').textContent = program.description +
-      (program.dataFiles ? ` — data files: ${program.dataFiles}` : '');
+  describeProgram(program);
   for (const link of $('programs').querySelectorAll('a')) {
     if (link.dataset.name !== program.name) {
       link.removeAttribute('aria-current');
@@ -86,7 +99,23 @@ function showProgram(program) {
   });
   $('source-tabs').replaceChildren(...tabs);
   showSource(program, program.sources[0]);
-  document.title = `${program.name} — Kurzus`;
+}
+
+// The page's own text in the language now chosen; a run goes on.
+function showLanguage() {
+  messages.applyTo();
+  $('language').lang = messages.language() === 'hu' ? 'en' : 'hu';
+  if (!manifest) return;
+  showList();
+  if (current) {
+    describeProgram(current);
+    for (const link of $('programs').querySelectorAll(`a[data-name="${current.name}"]`))
+      link.setAttribute('aria-current', 'page');
+  } else {
+    document.title = t('pageTitle');
+  }
+  if (status) setStatus(...status);
+  files?.refresh();
 }
 
 // Ends the run in progress as Ctrl+C does; a run that is not reading ends at
@@ -95,11 +124,11 @@ function stopRun() {
   if (run) konsole.interrupt();
 }
 
-function finish(id, text) {
+function finish(id, what) {
   if (!run || run.id !== id) return false;
   run = null;
   konsole.stop();
-  konsole.writeText(`\r\n\x1b[2m── ${text} · Enter runs it again ──\x1b[0m`);
+  konsole.writeText(`\r\n\x1b[2m── ${t('endLine', what)} ──\x1b[0m`);
   $('run-stop').disabled = true;
   $('run-again').disabled = false;
   files.refresh();
@@ -110,8 +139,7 @@ function finish(id, text) {
 // errors end it normally): the run ends and the terminal is free again.
 function fault(id, error) {
   console.error(error);
-  if (finish(id, `the page could not run it: ${error?.message ?? error}`))
-    setStatus('Failed — see the terminal');
+  if (finish(id, t('couldNotRun', error?.message ?? error))) setStatus('failed');
 }
 
 async function startRun(program) {
@@ -121,7 +149,7 @@ async function startRun(program) {
   performance.clearMarks('first-output');
   let first = true;
   konsole.start();
-  setStatus(`Running ${program.name}`);
+  setStatus('running', program.name);
   $('run-stop').disabled = false;
   $('run-again').disabled = true;
   terminal.focus();
@@ -148,7 +176,7 @@ async function startRun(program) {
             return;
           }
           storage.replaceAll(after).catch((e) => fault(id, e)).finally(() => {
-            if (finish(id, `exit code ${exitCode}`)) setStatus(`Ended with exit code ${exitCode}`);
+            if (finish(id, t('exitCode', exitCode))) setStatus('ended', exitCode);
           });
         },
       },
@@ -172,6 +200,11 @@ function choose() {
 }
 
 async function main() {
+  showLanguage();
+  $('language').addEventListener('click', () => {
+    messages.setLanguage(messages.language() === 'hu' ? 'en' : 'hu');
+    showLanguage();
+  });
   const response = await fetch('manifest.json');
   manifest = await response.json();
   showList();
@@ -199,6 +232,6 @@ async function main() {
 }
 
 main().catch((e) => {
-  $('programs').textContent = `The page could not start: ${e.message}`;
+  $('programs').textContent = t('couldNotStart', e.message);
   throw e;
 });
