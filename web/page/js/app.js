@@ -2,6 +2,7 @@
 // and its runs.
 import { Console } from './console.js';
 import { element } from './dom.js';
+import { showExamples } from './examples.js';
 import { FilesPanel } from './files.js';
 import * as messages from './messages.js';
 import { localized, t } from './messages.js';
@@ -55,8 +56,15 @@ function setStatus(key, ...args) {
   $('run-status').textContent = t(key, ...args);
 }
 
+// Shows the tab KEY beside the terminal: a source file's name, or "examples".
+function selectTab(key) {
+  for (const tab of $('source-tabs').children) tab.setAttribute('aria-selected', String(tab.dataset.key === key));
+  $('source-view').hidden = key === 'examples';
+  $('examples-view').hidden = key !== 'examples';
+}
+
 async function showSource(program, file) {
-  for (const tab of $('source-tabs').children) tab.setAttribute('aria-selected', String(tab.dataset.file === file));
+  selectTab(file);
   const code = $('source-view').firstChild;
   code.textContent = t('loading');
   try {
@@ -91,14 +99,35 @@ function showProgram(program) {
     link.setAttribute('aria-current', 'page');
     link.scrollIntoView({ block: 'nearest' });
   }
-  const tabs = program.sources.map((file) => {
-    const tab = element('button', { type: 'button', role: 'tab', textContent: file.split('/').pop(), title: file });
-    tab.dataset.file = file;
-    tab.addEventListener('click', () => showSource(program, file));
-    return tab;
-  });
+  const tab = (key, props, open) => {
+    const button = element('button', { type: 'button', role: 'tab', ...props });
+    button.dataset.key = key;
+    button.addEventListener('click', open);
+    return button;
+  };
+  const tabs = program.sources.map((file) =>
+    tab(file, { textContent: file.split('/').pop(), title: file }, () => showSource(program, file)));
+  // A program without cases has no examples tab.
+  if (program.examples > 0)
+    tabs.push(tab('examples', { className: 'examples-tab', textContent: t('examplesTab') }, () => openExamples(program)));
   $('source-tabs').replaceChildren(...tabs);
+  $('examples-view').dataset.program = '';
   showSource(program, program.sources[0]);
+}
+
+// The examples tab of PROGRAM, its cases fetched once per program and language.
+let examplesShown = Promise.resolve();
+function openExamples(program) {
+  selectTab('examples');
+  const view = $('examples-view');
+  if (view.dataset.program !== program.name) {
+    view.dataset.program = program.name;
+    const loadProgram = () => import(`../programs/${program.name}.mjs`).then((m) => m.default);
+    examplesShown = showExamples(view, program, loadProgram).catch((e) => {
+      view.textContent = t('examplesFailed', e.message);
+    });
+  }
+  return examplesShown;
 }
 
 // The page's own text in the language now chosen; a run goes on.
@@ -109,6 +138,9 @@ function showLanguage() {
   showList();
   if (current) {
     describeProgram(current);
+    for (const tab of $('source-tabs').querySelectorAll('.examples-tab')) tab.textContent = t('examplesTab');
+    $('examples-view').dataset.program = '';
+    if (!$('examples-view').hidden) openExamples(current);
     for (const link of $('programs').querySelectorAll(`a[data-name="${current.name}"]`))
       link.setAttribute('aria-current', 'page');
   } else {

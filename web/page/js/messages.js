@@ -68,7 +68,7 @@ const hu = {
   expectedExit: (code) => `Várt kilépési kód: ${code}`,
   exampleRunning: 'Fut…',
   exampleMatches: 'Egyezik: a kimenet, a kilépési kód és a fájlok pontosan a vártak.',
-  exampleDiffers: 'Eltér:',
+  exampleDiffers: 'Nem egyezik.',
   outputDiffers: 'A kimenet eltér:',
   exitDiffers: (expected, actual) => `A kilépési kód ${actual}, a várt ${expected}.`,
   fileDiffers: (name) => `${name} tartalma eltér:`,
@@ -79,6 +79,8 @@ const hu = {
   tied: (why) => `csak ehhez a megvalósításhoz kötött (${why})`,
   notPossible: (condition, why) => `nem értelmezhető, ha ${condition}: ${why}`,
   heapLimit: 'halomkorlátot állít be, amely a böngészőben nem köt',
+  fileModes: 'fájljogosultságokat állít be, amelyek a böngészőben nincsenek',
+  examplesFailed: (why) => `A példák nem tölthetők be: ${why}`,
   exampleLink: 'Hivatkozás erre a példára',
 };
 
@@ -146,7 +148,7 @@ const en = {
   expectedExit: (code) => `Expected exit code: ${code}`,
   exampleRunning: 'Running…',
   exampleMatches: 'Matches: the output, the exit code and the files are exactly as expected.',
-  exampleDiffers: 'Differs:',
+  exampleDiffers: 'Does not match.',
   outputDiffers: 'The output differs:',
   exitDiffers: (expected, actual) => `The exit code is ${actual}, not ${expected}.`,
   fileDiffers: (name) => `${name} differs:`,
@@ -157,6 +159,8 @@ const en = {
   tied: (why) => `binds this implementation only (${why})`,
   notPossible: (condition, why) => `cannot mean what it says under ${condition}: ${why}`,
   heapLimit: 'sets a heap limit, which does not bind in the browser',
+  fileModes: 'sets file permissions, which the browser does not have',
+  examplesFailed: (why) => `The examples could not be loaded: ${why}`,
   exampleLink: 'Link to this example',
 };
 
