@@ -35,7 +35,7 @@ test('the examples tab lists the cases with their Hungarian titles, input and ex
   assert.equal(await s.page.$eval('#source-tabs .examples-tab', (e) => e.textContent), 'Példák');
   assert.equal(await s.page.$eval('#source-view', (e) => e.hidden), true);
   const first = await s.page.$eval('#examples-view .example', (e) => ({
-    id: e.dataset.id, title: e.querySelector('h3').textContent, button: e.querySelector('button').textContent,
+    id: e.dataset.id, title: e.querySelector('h3 span').textContent, button: e.querySelector('button').textContent,
     text: e.innerText,
   }));
   assert.equal(first.id, 'the-example-of-the-exercise');

@@ -1,8 +1,8 @@
 // The course page: the program list, a program's sources beside its console,
 // and its runs.
 import { Console } from './console.js';
-import { element } from './dom.js';
-import { showExamples } from './examples.js';
+import { download, element } from './dom.js';
+import { markExample, showExamples } from './examples.js';
 import { FilesPanel } from './files.js';
 import * as messages from './messages.js';
 import { localized, t } from './messages.js';
@@ -106,10 +106,16 @@ function showProgram(program) {
     return button;
   };
   const tabs = program.sources.map((file) =>
-    tab(file, { textContent: file.split('/').pop(), title: file }, () => showSource(program, file)));
+    tab(file, { textContent: file.split('/').pop(), title: file }, () => {
+      nameView(program, 'source');
+      showSource(program, file);
+    }));
   // A program without cases has no examples tab.
   if (program.examples > 0)
-    tabs.push(tab('examples', { className: 'examples-tab', textContent: t('examplesTab') }, () => openExamples(program)));
+    tabs.push(tab('examples', { className: 'examples-tab', textContent: t('examplesTab') }, () => {
+      nameView(program, 'examples');
+      openExamples(program);
+    }));
   $('source-tabs').replaceChildren(...tabs);
   $('examples-view').dataset.program = '';
   showSource(program, program.sources[0]);
@@ -218,17 +224,67 @@ async function startRun(program) {
   }
 }
 
+// The view the address names: #NAME, #NAME/source, #NAME/console,
+// #NAME/examples or #NAME/examples/ID (a case's id).
+function parseView(hash) {
+  const [name = '', view = '', id = ''] = hash.replace(/^#/, '').split('/').map(decodeURIComponent);
+  return { name, view, id };
+}
+
+// Puts the view shown by a click into the address, without going there again.
+function nameView(program, view) {
+  history.replaceState(null, '', `#${program.name}/${view}`);
+}
+
+// The run's whole text as the terminal shows it, its scrollback included:
+// each wrapped row joined to its line, blanks at a line's end dropped, and
+// every line ended by CR LF.
+function dialogueText() {
+  const buffer = terminal.buffer.active;
+  const lines = [];
+  for (let i = 0; i < buffer.length; i++) {
+    const line = buffer.getLine(i);
+    const text = line.translateToString(!buffer.getLine(i + 1)?.isWrapped);
+    if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
+    else lines.push(text);
+  }
+  const trimmed = lines.map((l) => l.trimEnd());
+  while (trimmed.length > 0 && trimmed.at(-1) === '') trimmed.pop();
+  return trimmed.map((l) => `${l}\r\n`).join('');
+}
+
+function saveDialogue() {
+  if (!current) return;
+  download(new Blob([dialogueText()], { type: 'text/plain;charset=utf-8' }), t('dialogueFile', current.name));
+}
+
+async function showView(program, { view, id }) {
+  if (view === 'console') {
+    $('terminal').scrollIntoView({ block: 'nearest' });
+    terminal.focus();
+  } else if (view === 'examples' && program.examples > 0) {
+    await openExamples(program);
+    markExample($('examples-view'), id);
+  } else if ($('source-view').hidden) {
+    showSource(program, program.sources[0]);
+  }
+}
+
 function choose() {
-  const name = decodeURIComponent(location.hash.slice(1));
-  const program = manifest.programs.find((p) => p.name === name);
+  const wanted = parseView(location.hash);
+  const program = manifest.programs.find((p) => p.name === wanted.name);
   if (!program) {
     $('program').hidden = true;
     return;
   }
-  performance.clearMarks('program-chosen');
-  performance.mark('program-chosen');
-  showProgram(program);
-  startRun(program);
+  // Another view of the program in hand leaves its run alone.
+  if (program !== current) {
+    performance.clearMarks('program-chosen');
+    performance.mark('program-chosen');
+    showProgram(program);
+    startRun(program);
+  }
+  showView(program, wanted).catch(console.error);
 }
 
 async function main() {
@@ -255,6 +311,7 @@ async function main() {
   await files.refresh();
   $('run-again').addEventListener('click', () => current && startRun(current));
   $('run-stop').addEventListener('click', () => { stopRun(); terminal.focus(); });
+  $('save-dialogue').addEventListener('click', saveDialogue);
   window.addEventListener('hashchange', choose);
   window.addEventListener('unhandledrejection', (e) => run && fault(run.id, e.reason));
   window.addEventListener('error', (e) => run && fault(run.id, e.error ?? e.message));

@@ -120,12 +120,15 @@ async function runAndShow(loadProgram, c, result) {
   }
 }
 
-function caseView(c, loadProgram) {
+function caseView(program, c, loadProgram) {
   const result = element('div', { className: 'example-result', role: 'status' });
   const run = element('button', { type: 'button', className: 'run-example', textContent: t('runExample') });
   run.addEventListener('click', () => runAndShow(loadProgram, c, result));
-  const view = element('article', { className: 'example', id: `example-${c.id}` },
-                       element('h3', { textContent: caseTitle(c) }), run, result, ...caseParts(c));
+  const link = element('a', { href: `#${program.name}/examples/${c.id}`, className: 'example-link',
+                              textContent: '#', title: t('exampleLink') });
+  const view = element('article', { className: 'example', id: `example-${c.id}`, tabIndex: -1 },
+                       element('h3', {}, element('span', { textContent: caseTitle(c) }), ' ', link),
+                       run, result, ...caseParts(c));
   view.dataset.id = c.id;
   return view;
 }
@@ -139,13 +142,29 @@ export async function showExamples(root, program, loadProgram) {
   const cases = await response.json();
   const runnable = cases.filter((c) => !whyNotRunnable(c));
   const others = cases.filter((c) => whyNotRunnable(c));
-  root.replaceChildren(...runnable.map((c) => caseView(c, loadProgram)));
+  root.replaceChildren(...runnable.map((c) => caseView(program, c, loadProgram)));
   if (others.length === 0) return;
   const list = others.map((c) => {
-    const item = element('li', {}, element('span', { textContent: caseTitle(c) }), ` — ${whyNotRunnable(c)}`);
+    const item = element('li', { tabIndex: -1 }, element('span', { textContent: caseTitle(c) }),
+                         ` — ${whyNotRunnable(c)}`);
     item.dataset.id = c.id;
     return item;
   });
   root.append(element('section', { className: 'not-runnable' }, element('h3', { textContent: t('notRunnable') }),
                       element('ul', {}, ...list)));
+}
+
+// Marks the case ID in ROOT as the one a link named, and brings it into
+// view; false when there is no such case (an empty ID clears the mark).
+export function markExample(root, id) {
+  let found = false;
+  for (const e of root.querySelectorAll('[data-id]')) {
+    const named = e.dataset.id === id;
+    e.toggleAttribute('data-named', named);
+    if (!named) continue;
+    found = true;
+    e.scrollIntoView({ block: 'start' });
+    e.focus({ preventScroll: true });
+  }
+  return found;
 }

@@ -1,7 +1,7 @@
 // The files panel: the data files of the folder, to view, edit, upload,
 // download and delete, and the sample vonat.txt for railstat.
 import { decode, encode } from './cp852.js';
-import { element } from './dom.js';
+import { download, element } from './dom.js';
 import { t } from './messages.js';
 import * as storage from './storage.js';
 import { sampleVonat } from './samples.js';
@@ -102,12 +102,7 @@ export class FilesPanel {
   }
 
   #download(name) {
-    const url = URL.createObjectURL(new Blob([this.files.get(name)], { type: 'application/octet-stream' }));
-    const link = element('a', { href: url, download: name });
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
+    download(new Blob([this.files.get(name)], { type: 'application/octet-stream' }), name);
   }
 
   async #delete(name) {
