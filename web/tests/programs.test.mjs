@@ -90,8 +90,7 @@ test('hdd.TXT written by diskmenu is still there after a reload', async () => {
   await s.reload();
   await s.page.waitForSelector('#file-list li[data-name="hdd.TXT"]');
   assert.deepEqual((await s.storedFiles()).get('hdd.TXT'), await cp852('  80 HD01\r\n 512 SSD-2000\r\n'));
-  // The next run reads it.
-  await s.page.click('nav a[data-name="diskmenu"]');
+  // The run the reload starts reads it.
   await s.waitForScreen('Menü:');
   await s.type('2\r');
   await s.waitForScreen('  SSD-2000       512');

@@ -4,6 +4,7 @@ import { Console } from './console.js';
 import { download, element } from './dom.js';
 import { markExample, showExamples } from './examples.js';
 import { FilesPanel } from './files.js';
+import { fitTerminal, setUpDivider, sourceLines } from './layout.js';
 import * as messages from './messages.js';
 import { localized, t } from './messages.js';
 import * as storage from './storage.js';
@@ -71,10 +72,9 @@ async function showSource(program, file) {
     const response = await fetch(`sources/${file}`);
     if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
     const text = await response.text();
-    if (current !== program) return;
-    code.textContent = text;
     await highlighterLoaded.catch(() => {});  // unhighlighted, if need be
-    if (current === program && window.Prism?.languages.cpp) window.Prism.highlightElement(code);
+    if (current !== program) return;
+    code.replaceChildren(...sourceLines(text, window.Prism, window.Prism?.languages?.cpp));
   } catch (e) {
     code.textContent = t('sourceFailed', file, e.message);
   }
@@ -86,8 +86,17 @@ function describeProgram(program) {
   document.title = t('programTitle', program.name);
 }
 
+// Once a program is chosen the list folds into a menu, which opens again.
+function openMenu(open) {
+  $('programs').classList.toggle('open', open);
+  $('programs-menu').setAttribute('aria-expanded', String(open));
+  if (open) ($('programs').querySelector('[aria-current]') ?? $('programs').querySelector('a'))?.focus();
+}
+
 function showProgram(program) {
   current = program;
+  document.body.classList.add('chosen');
+  openMenu(false);
   $('program').hidden = false;
   $('program-name').textContent = program.name;
   describeProgram(program);
@@ -312,6 +321,24 @@ async function main() {
   $('run-again').addEventListener('click', () => current && startRun(current));
   $('run-stop').addEventListener('click', () => { stopRun(); terminal.focus(); });
   $('save-dialogue').addEventListener('click', saveDialogue);
+  $('programs-menu').addEventListener('click', () => openMenu(!$('programs').classList.contains('open')));
+  $('programs').addEventListener('click', (e) => { if (e.target.closest('a')) openMenu(false); });
+  $('programs').addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape' || !document.body.classList.contains('chosen')) return;
+    openMenu(false);
+    $('programs-menu').focus();
+  });
+  const consolePane = document.querySelector('.console');
+  const fit = () => fitTerminal(terminal, consolePane);
+  setUpDivider(document.querySelector('.panes'), $('divider'), fit);
+  // The font follows the pane's width (not its height, which the font sets),
+  // after the layout has settled.
+  let fittedWidth = -1;
+  new ResizeObserver(() => {
+    if (consolePane.clientWidth === fittedWidth) return;
+    fittedWidth = consolePane.clientWidth;
+    requestAnimationFrame(fit);
+  }).observe(consolePane);
   window.addEventListener('hashchange', choose);
   window.addEventListener('unhandledrejection', (e) => run && fault(run.id, e.reason));
   window.addEventListener('error', (e) => run && fault(run.id, e.error ?? e.message));
