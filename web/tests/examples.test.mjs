@@ -3,8 +3,10 @@
 // transcript runner's matcher (WebAssembly); the cases the page cannot run
 // are listed with the reason.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, test } from 'node:test';
-import { PageSession } from './harness.mjs';
+import { PageSession, site } from './harness.mjs';
 
 const sessions = [];
 async function open(options) {
@@ -97,4 +99,25 @@ test('the cases the page cannot run are listed with the reason, and a program wi
   await s.goto('mathfuncs');
   assert.equal(await s.page.$('#source-tabs .examples-tab'), null);
   assert.equal(await s.page.$eval('#source-view', (e) => e.hidden), false);
+});
+
+test('every example the page can run, of every program, comes out as its transcript says', async () => {
+  const s = await open();
+  await s.goto();
+  const names = fs.readdirSync(path.join(site, 'examples')).map((file) => path.basename(file, '.json'));
+  const results = await s.page.evaluate(async (programs) => {
+    const examples = await import('./js/examples.js');
+    const out = [];
+    for (const name of programs) {
+      const cases = await (await fetch(`examples/${name}.json`)).json();
+      const createProgram = (await import(`./programs/${name}.mjs`)).default;
+      for (const c of cases.filter((k) => !examples.whyNotRunnable(k))) {
+        const difference = await examples.firstDifference(c, await examples.runCase(createProgram, c));
+        out.push({ name, id: c.id, difference });
+      }
+    }
+    return out;
+  }, names);
+  assert.ok(results.length > 200, `${results.length} cases run`);
+  assert.deepEqual(results.filter((r) => r.difference), []);
 });

@@ -44,6 +44,16 @@ export function whyNotRunnable(c) {
 
 export function caseTitle(c) { return language() === 'hu' && c.titleHu ? c.titleHu : c.name; }
 
+function joined(pieces) {
+  const all = new Uint8Array(pieces.reduce((n, piece) => n + piece.length, 0));
+  let at = 0;
+  for (const piece of pieces) {
+    all.set(piece, at);
+    at += piece.length;
+  }
+  return all;
+}
+
 // Runs case C on PROGRAM's module (created by createProgram) as a pipe
 // would: all of its input at once, then the end of input. Resolves to the
 // exit code, the standard output and the files afterwards.
@@ -58,10 +68,10 @@ export function runCase(createProgram, c) {
         input = input.subarray(piece.length);
         return Promise.resolve(piece);
       },
-      write: (fd, bytes) => { if (fd === 1) output.push(...bytes); },
+      write: (fd, bytes) => { if (fd === 1) output.push(bytes.slice()); },
       isConsole: () => false,
       files,
-      onExit: ({ exitCode, files: after }) => resolve({ exitCode, output: Uint8Array.from(output), files: after }),
+      onExit: ({ exitCode, files: after }) => resolve({ exitCode, output: joined(output), files: after }),
     };
     Promise.resolve(createProgram({ kurzus })).catch(reject);
   });
