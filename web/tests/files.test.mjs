@@ -45,6 +45,16 @@ test('an edited file is saved with CR LF line ends and code page 852 letters', a
   assert.deepEqual(await stored('notes.txt'), await cp852('első sor\r\nmásodik sor\r\nvége'));
 });
 
+test('a letter code page 852 lacks is named, and the file is left as it was', async () => {
+  const before = await stored('notes.txt');
+  await s.page.click(`${rowOf('notes.txt')} .file-name`);
+  await s.page.type('#file-text', ' 5 €');
+  await s.page.click('#file-save');
+  assert.equal(await s.page.$eval('#file-message', (e) => e.textContent),
+               'notes.txt mentése nem sikerült: a(z) „€” karakter nincs meg a 852-es kódlapon.');
+  assert.deepEqual(await stored('notes.txt'), before);
+});
+
 test('the sample vonat.txt loads with one click', async () => {
   await s.page.click('#file-sample');
   await s.page.waitForSelector(rowOf('vonat.txt'));

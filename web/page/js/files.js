@@ -84,7 +84,7 @@ export class FilesPanel {
     try {
       bytes = fromEditor(this.text.value);
     } catch (e) {
-      this.say(t('notSaved', this.openName, e.message));
+      this.say(t('notSaved', this.openName, e.character ? t('noCp852Byte', e.character) : e.message));
       return;
     }
     await storage.save(this.openName, bytes);
