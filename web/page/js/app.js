@@ -4,7 +4,7 @@ import { Console } from './console.js';
 import { download, element } from './dom.js';
 import { markExample, showExamples } from './examples.js';
 import { FilesPanel } from './files.js';
-import { fitTerminal, setUpDivider, sourceLines } from './layout.js';
+import { setUpPanes, sourceLines } from './layout.js';
 import * as messages from './messages.js';
 import { localized, t } from './messages.js';
 import * as storage from './storage.js';
@@ -93,21 +93,17 @@ function openMenu(open) {
   if (open) ($('programs').querySelector('[aria-current]') ?? $('programs').querySelector('a'))?.focus();
 }
 
-function showProgram(program) {
-  current = program;
-  document.body.classList.add('chosen');
-  openMenu(false);
-  $('program').hidden = false;
-  $('program-name').textContent = program.name;
-  describeProgram(program);
+// Marks PROGRAM's link in the list as the current page.
+function markCurrent(program) {
   for (const link of $('programs').querySelectorAll('a')) {
-    if (link.dataset.name !== program.name) {
-      link.removeAttribute('aria-current');
-      continue;
-    }
-    link.setAttribute('aria-current', 'page');
-    link.scrollIntoView({ block: 'nearest' });
+    if (link.dataset.name === program.name) link.setAttribute('aria-current', 'page');
+    else link.removeAttribute('aria-current');
   }
+}
+
+// The tabs beside the terminal: each source file, then the examples when
+// the program has cases.
+function showTabs(program) {
   const tab = (key, props, open) => {
     const button = element('button', { type: 'button', role: 'tab', ...props });
     button.dataset.key = key;
@@ -119,7 +115,6 @@ function showProgram(program) {
       nameView(program, 'source');
       showSource(program, file);
     }));
-  // A program without cases has no examples tab.
   if (program.examples > 0)
     tabs.push(tab('examples', { className: 'examples-tab', textContent: t('examplesTab') }, () => {
       nameView(program, 'examples');
@@ -127,6 +122,29 @@ function showProgram(program) {
     }));
   $('source-tabs').replaceChildren(...tabs);
   $('examples-view').dataset.program = '';
+}
+
+// The menu button opens and closes the folded list; choosing a program or
+// Escape closes it.
+function setUpMenu() {
+  $('programs-menu').addEventListener('click', () => openMenu(!$('programs').classList.contains('open')));
+  $('programs').addEventListener('click', (e) => { if (e.target.closest('a')) openMenu(false); });
+  $('programs').addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape' || !document.body.classList.contains('chosen')) return;
+    openMenu(false);
+    $('programs-menu').focus();
+  });
+}
+
+function showProgram(program) {
+  current = program;
+  document.body.classList.add('chosen');
+  openMenu(false);
+  $('program').hidden = false;
+  $('program-name').textContent = program.name;
+  describeProgram(program);
+  markCurrent(program);
+  showTabs(program);
   showSource(program, program.sources[0]);
 }
 
@@ -156,8 +174,7 @@ function showLanguage() {
     for (const tab of $('source-tabs').querySelectorAll('.examples-tab')) tab.textContent = t('examplesTab');
     $('examples-view').dataset.program = '';
     if (!$('examples-view').hidden) openExamples(current);
-    for (const link of $('programs').querySelectorAll(`a[data-name="${current.name}"]`))
-      link.setAttribute('aria-current', 'page');
+    markCurrent(current);
   } else {
     document.title = t('pageTitle');
   }
@@ -321,24 +338,8 @@ async function main() {
   $('run-again').addEventListener('click', () => current && startRun(current));
   $('run-stop').addEventListener('click', () => { stopRun(); terminal.focus(); });
   $('save-dialogue').addEventListener('click', saveDialogue);
-  $('programs-menu').addEventListener('click', () => openMenu(!$('programs').classList.contains('open')));
-  $('programs').addEventListener('click', (e) => { if (e.target.closest('a')) openMenu(false); });
-  $('programs').addEventListener('keydown', (e) => {
-    if (e.key !== 'Escape' || !document.body.classList.contains('chosen')) return;
-    openMenu(false);
-    $('programs-menu').focus();
-  });
-  const consolePane = document.querySelector('.console');
-  const fit = () => fitTerminal(terminal, consolePane);
-  setUpDivider(document.querySelector('.panes'), $('divider'), fit);
-  // The font follows the pane's width (not its height, which the font sets),
-  // after the layout has settled.
-  let fittedWidth = -1;
-  new ResizeObserver(() => {
-    if (consolePane.clientWidth === fittedWidth) return;
-    fittedWidth = consolePane.clientWidth;
-    requestAnimationFrame(fit);
-  }).observe(consolePane);
+  setUpMenu();
+  setUpPanes(terminal, document.querySelector('.panes'), $('divider'), document.querySelector('.console'));
   window.addEventListener('hashchange', choose);
   window.addEventListener('unhandledrejection', (e) => run && fault(run.id, e.reason));
   window.addEventListener('error', (e) => run && fault(run.id, e.error ?? e.message));

@@ -43,7 +43,7 @@ function storedSplit() {
 
 // Makes DIVIDER move the boundary between the panes of PANES (the CSS
 // variable --split); ON_CHANGE follows every move. The page keeps the place.
-export function setUpDivider(panes, divider, onChange) {
+function setUpDivider(panes, divider, onChange) {
   let split = storedSplit();
   const apply = (percent) => {
     split = Math.min(SPLIT_RANGE[1], Math.max(SPLIT_RANGE[0], percent));
@@ -84,9 +84,23 @@ export function setUpDivider(panes, divider, onChange) {
   apply(split);
 }
 
+// The panes of PANES with their DIVIDER, and TERMINAL's font following the
+// width of its pane CONSOLE_PANE (not its height, which the font sets),
+// once the layout has settled.
+export function setUpPanes(terminal, panes, divider, consolePane) {
+  const fit = () => fitTerminal(terminal, consolePane);
+  setUpDivider(panes, divider, fit);
+  let fittedWidth = -1;
+  new ResizeObserver(() => {
+    if (consolePane.clientWidth === fittedWidth) return;
+    fittedWidth = consolePane.clientWidth;
+    requestAnimationFrame(fit);
+  }).observe(consolePane);
+}
+
 // Gives TERMINAL the largest font from 14 px down to 11 px at which its 80
 // columns fit the width of BOX; at 11 px a narrower box pans sideways.
-export function fitTerminal(terminal, box) {
+function fitTerminal(terminal, box) {
   const padding = (e) => {
     const style = getComputedStyle(e);
     return parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
