@@ -125,10 +125,16 @@ int PrintActual(const std::vector<std::vector<transcript::Case>>& files,
 
 // Prints the cases of all files as one JSON array.
 int ExportJson(const std::vector<std::vector<transcript::Case>>& files) {
-  nlohmann::json all = nlohmann::json::array();
-  for (const auto& cases : files)
-    for (auto& c : transcript::ExportCases(cases)) all.push_back(std::move(c));
-  std::cout << all.dump(1) << '\n';
+  try {
+    nlohmann::json all = nlohmann::json::array();
+    for (const auto& cases : files)
+      for (auto& c : transcript::ExportCases(cases))
+        all.push_back(std::move(c));
+    std::cout << all.dump(1) << '\n';
+  } catch (const nlohmann::json::exception& e) {
+    std::cerr << "transcript: " << e.what() << '\n';
+    return 1;
+  }
   return std::cout.good() ? 0 : 1;
 }
 
