@@ -46,6 +46,13 @@ test('the examples tab lists the cases with their Hungarian titles, input and ex
   assert.match(first.text, /Bemenet\n1\n2\n3\n4\n/);
   assert.match(first.text, /\(   1\.0\+   2\.0i\) \+\(   3\.0\+   4\.0i\) = \(   4\.0\+   6\.0i\)/);
   assert.match(first.text, /Várt kilépési kód: 0/);
+  // In English the cases take their English names.
+  await s.page.click('#language');
+  await s.page.waitForFunction(() => document.querySelector('#examples-view .example h3 span')?.textContent ===
+                                     'the example of the exercise');
+  assert.equal(await s.page.$eval('#source-tabs .examples-tab', (e) => e.textContent), 'Examples');
+  assert.equal(await s.page.$eval('#examples-view .run-example', (e) => e.textContent), 'Run this example');
+  await s.page.click('#language');
 });
 
 test('running examples: output, a run-time error report and files match exactly, and the student\'s files stay as they were', async () => {
