@@ -35,6 +35,10 @@ async function firstPrompts(s) {
   const names = await s.page.$$eval('nav a[data-name]', (links) => links.map((a) => a.dataset.name));
   const times = {};
   for (const name of names) {
+    // Once a program is chosen the list is a menu, opened first.
+    await s.page.evaluate(() => {
+      if (document.body.classList.contains('chosen')) document.getElementById('programs-menu').click();
+    });
     await s.page.click(`nav a[data-name="${name}"]`);
     await s.page.waitForFunction(() => performance.getEntriesByName('first-output').length > 0);
     times[name] = (await mark(s, 'first-output')) - (await mark(s, 'program-chosen'));

@@ -1,16 +1,35 @@
 # The list of course programs (programs.tsv) for the ./run and kurzus
 # commands: source this file, then call the functions with the list's path.
 
-# Prints the programs by chapter, one line each with what it does.
+# The language of the listing, from the locale as the checker decides it:
+# the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty; a
+# value starting with "hu" means Hungarian (hu), any other English (en).
+catalog_lang() {
+  local value
+  for value in "${LC_ALL-}" "${LC_MESSAGES-}" "${LANG-}"; do
+    if [ -n "$value" ]; then
+      case $value in
+        hu*) echo hu ;;
+        *) echo en ;;
+      esac
+      return
+    fi
+  done
+  echo en
+}
+
+# Prints the programs by chapter, one line each with what it does, in the
+# locale's language.
 catalog_list() {
-  awk -F'\t' '
+  awk -F'\t' -v hu="$([ "$(catalog_lang)" = hu ] && echo 1)" '
     /^#/ { next }
-    $1 == "chapter" { title[$2] = $3; order[++chapters] = $2; next }
-    $1 == "program" { line[$3] = line[$3] sprintf("  %-13s %s\n", $2, $5) }
+    $1 == "chapter" { title[$2] = hu ? $4 : $3; order[++chapters] = $2; next }
+    $1 == "program" { line[$3] = line[$3] sprintf("  %-13s %s\n", $2, hu ? $7 : $5) }
     END {
       for (i = 1; i <= chapters; ++i) {
         c = order[i]
-        printf "Chapter %s: %s\n%s", c, title[c], line[c]
+        if (hu) printf "%s. fejezet: %s\n%s", c, title[c], line[c]
+        else printf "Chapter %s: %s\n%s", c, title[c], line[c]
       }
     }' "$1"
 }

@@ -20,7 +20,7 @@ check() {  # check DESCRIPTION COMMAND...
   fi
 }
 
-list=$("$source_dir/run")
+list=$(LC_ALL=C "$source_dir/run")
 check "./run alone succeeds" test $? -eq 0
 check "./run lists thirty programs" \
   test "$(grep -c '^  [a-z]' <<<"$list")" -eq 30
@@ -28,6 +28,25 @@ check "./run lists eight chapters" test "$(grep -c '^Chapter ' <<<"$list")" -eq 
 check "./run lists aruk under the data files" \
   awk '/^Chapter/ { c = /^Chapter 12: Data files/ } c && /^  aruk / { f = 1 }
        END { exit !f }' <<<"$list"
+
+# Under a Hungarian locale the list is Hungarian; LC_ALL decides before
+# LC_MESSAGES, and LC_MESSAGES before LANG.
+listed_in() {  # listed_in LC_ALL LC_MESSAGES LANG -> the first chapter line
+  env -u LC_ALL -u LC_MESSAGES -u LANG ${1:+LC_ALL=$1} ${2:+LC_MESSAGES=$2} \
+    ${3:+LANG=$3} "$source_dir/run" 2>/dev/null | grep -m1 'fejezet\|^Chapter'
+}
+hungarian='5. fejezet: Beépített függvények'
+english='Chapter 5: Built-in functions'
+check "LANG=hu_HU.UTF-8 lists in Hungarian" test "$(listed_in '' '' hu_HU.UTF-8)" = "$hungarian"
+check "LC_MESSAGES=hu before LANG=C" test "$(listed_in '' hu_HU.UTF-8 C)" = "$hungarian"
+check "LC_ALL=C before LC_MESSAGES=hu" test "$(listed_in C hu_HU.UTF-8 hu_HU.UTF-8)" = "$english"
+check "an empty LC_ALL does not decide" \
+  test "$(LC_ALL= LC_MESSAGES= LANG=hu_HU.UTF-8 "$source_dir/run" 2>/dev/null | grep -m1 fejezet)" = "$hungarian"
+hu_list=$(LC_ALL=hu_HU.UTF-8 "$source_dir/run" 2>/dev/null)
+check "the Hungarian list has thirty programs, each described" \
+  test "$(grep -c '^  [a-z]\+ \+[^ ]' <<<"$hu_list")" -eq 30
+check "the Hungarian list describes aruk in Hungarian" \
+  grep -qF 'árukészlet szövegfájlba írva és összesítve' <<<"$hu_list"
 
 suggest() {  # suggest NAME EXPECTED-SUGGESTION
   local out status

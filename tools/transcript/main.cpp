@@ -12,6 +12,7 @@
 #include "tools/common/sanitizer.h"
 #include "tools/transcript/casefile.h"
 #include "tools/transcript/check.h"
+#include "tools/transcript/export.h"
 #include "tools/transcript/record.h"
 
 namespace {
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
     "                  [--emulator WORD]... [--no-tty REASON] "
     "[--print-actual]\n"
     "                  [--not-possible CONDITION]...\n"
+    "       transcript --export-json FILE.tr...\n"
     "  --suffix=SUFFIX appended to program names (\".exe\"); one word\n"
     "                  with its value, so that an empty suffix takes no\n"
     "                  other word\n"
@@ -37,7 +39,9 @@ constexpr const char* kUsage =
     "  --not-possible  a condition that holds here (superuser, windows): the\n"
     "                  cases marked as not possible under it are skipped\n"
     "  --print-actual  run the cases and print their output, exit code and\n"
-    "                  files in the transcript notation instead of checking\n";
+    "                  files in the transcript notation instead of checking\n"
+    "  --export-json   print the cases of the files as one JSON array (for\n"
+    "                  the course page) instead of running them\n";
 
 struct Options {
   transcript::Target target;
@@ -47,6 +51,7 @@ struct Options {
   std::vector<std::string> conditions;  // that hold for the target
   std::chrono::milliseconds timeout{10000};
   bool print_actual = false;
+  bool export_json = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -77,13 +82,15 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.timeout = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     } else if (arg == "--print-actual") {
       o.print_actual = true;
+    } else if (arg == "--export-json") {
+      o.export_json = true;
     } else if (arg.starts_with("--")) {
       return false;
     } else {
       o.files.emplace_back(arg);
     }
   }
-  return !o.target.bin_dir.empty() && !o.files.empty();
+  return (o.export_json || !o.target.bin_dir.empty()) && !o.files.empty();
 }
 
 // Why the case cannot run under the target's conditions; null when it can.
@@ -116,6 +123,21 @@ int PrintActual(const std::vector<std::vector<transcript::Case>>& files,
   return 0;
 }
 
+// Prints the cases of all files as one JSON array.
+int ExportJson(const std::vector<std::vector<transcript::Case>>& files) {
+  try {
+    nlohmann::json all = nlohmann::json::array();
+    for (const auto& cases : files)
+      for (auto& c : transcript::ExportCases(cases))
+        all.push_back(std::move(c));
+    std::cout << all.dump(1) << '\n';
+  } catch (const nlohmann::json::exception& e) {
+    std::cerr << "transcript: " << e.what() << '\n';
+    return 1;
+  }
+  return std::cout.good() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +156,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (options.export_json) return ExportJson(files);
   if (options.print_actual) return PrintActual(files, options);
 
   int passed = 0, failed = 0, skipped = 0;

@@ -179,6 +179,13 @@ std::vector<Token> Tokens(const Pattern& pattern) {
 
 }  // namespace
 
+Pattern ParseOutputBody(const std::vector<std::string>& lines) {
+  Pattern pattern;
+  for (const std::string& line : lines)
+    AppendBodyLine(line, BodyKind::kOutput, pattern);
+  return pattern;
+}
+
 Rendering Render(const Pattern& pattern, std::size_t mark) {
   const std::vector<Token> t = Tokens(pattern);
   auto byte_at = [&](std::size_t i) { return i < t.size() ? t[i].byte : -1; };

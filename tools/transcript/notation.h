@@ -40,6 +40,10 @@ class NotationError : public std::runtime_error {
 // that starts with "\\*N " stands for the rest of it repeated N times.
 void AppendBodyLine(std::string_view line, BodyKind kind, Pattern& out);
 
+// The pattern that output body lines stand for, each line as
+// AppendBodyLine reads it.
+Pattern ParseOutputBody(const std::vector<std::string>& lines);
+
 // The bytes of a pattern that has no addresses.
 std::string PatternBytes(const Pattern& pattern);
 

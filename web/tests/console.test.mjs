@@ -60,7 +60,7 @@ test('Ctrl+Z then Enter ends the input; Enter starts the next run', async () => 
   await s.control('z');
   await s.type('\r');
   await s.waitForScreen('end of input after 2 bytes');
-  assert.equal(await s.waitForEnd(), 'Ended with exit code 0');
+  assert.equal(await s.waitForEnd(), 'Véget ért, kilépési kód: 0');
   assert.match(await s.screen(), /Line: ab\^Z\nend of input after 2 bytes\n/);
   await runAgain();
 });
@@ -71,7 +71,7 @@ test('Ctrl+D on an empty line ends the input', async () => {
   await s.control('d');  // deletes the x
   await s.control('d');
   await s.waitForScreen('Line:\nend of input after 0 bytes');
-  assert.equal(await s.waitForEnd(), 'Ended with exit code 0');
+  assert.equal(await s.waitForEnd(), 'Véget ért, kilépési kód: 0');
   await runAgain();
 });
 
@@ -79,7 +79,7 @@ test('Ctrl+C answers the waiting read with null and the program stops', async ()
   await s.type('half a line');
   await s.control('c');
   await s.waitForScreen('Runtime error 217');
-  assert.equal(await s.waitForEnd(), 'Ended with exit code 217');
+  assert.equal(await s.waitForEnd(), 'Véget ért, kilépési kód: 217');
   assert.match(await s.screen(), /Line: half a line\^C\n\nRuntime error 217/);
   await s.screenshot('console-ctrl-c');
   await runAgain();
@@ -88,8 +88,8 @@ test('Ctrl+C answers the waiting read with null and the program stops', async ()
 test('a module that fails leaves the terminal usable and the program can run again', async () => {
   await s.type('fail\r');
   const status = await s.waitForEnd();
-  assert.match(status, /Failed/);
-  assert.match(await s.screen(), /the page could not run it: the module failed/);
+  assert.equal(status, 'Hiba — lásd a terminált');
+  assert.match(await s.screen(), /a lap nem tudta futtatni: the module failed/);
   await runAgain();
   await s.type('ok\r');
   await s.waitForScreen('got 6f 6b 0d 0a');

@@ -41,8 +41,18 @@ test('an edited file is saved with CR LF line ends and code page 852 letters', a
   await s.page.$eval('#file-text', (e) => { e.value = ''; });
   await s.page.type('#file-text', 'első sor\nmásodik sor\nvége');
   await s.page.click('#file-save');
-  await s.page.waitForFunction(() => /saved/.test(document.getElementById('file-message').textContent));
+  await s.page.waitForFunction(() => /elmentve/.test(document.getElementById('file-message').textContent));
   assert.deepEqual(await stored('notes.txt'), await cp852('első sor\r\nmásodik sor\r\nvége'));
+});
+
+test('a letter code page 852 lacks is named, and the file is left as it was', async () => {
+  const before = await stored('notes.txt');
+  await s.page.click(`${rowOf('notes.txt')} .file-name`);
+  await s.page.type('#file-text', ' 5 €');
+  await s.page.click('#file-save');
+  assert.equal(await s.page.$eval('#file-message', (e) => e.textContent),
+               'notes.txt mentése nem sikerült: a(z) „€” karakter nincs meg a 852-es kódlapon.');
+  assert.deepEqual(await stored('notes.txt'), before);
 });
 
 test('the sample vonat.txt loads with one click', async () => {
@@ -70,7 +80,7 @@ test('upload stores a file byte for byte, download gives the same bytes back', a
   const downloads = path.join(dir, 'downloads');
   const cdp = await s.page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await s.page.click(`${rowOf('szamok.dat')} button[title^="Download"]`);
+  await s.page.click(`${rowOf('szamok.dat')} button[title$="letöltése"]`);
   const file = path.join(downloads, 'szamok.dat');
   for (const until = Date.now() + PATIENCE_MS; Date.now() < until && !fs.existsSync(file);)
     await new Promise((r) => setTimeout(r, 25));
@@ -81,7 +91,7 @@ test('upload stores a file byte for byte, download gives the same bytes back', a
 
 test('delete asks first and removes the file', async () => {
   s.page.once('dialog', (dialog) => dialog.accept());
-  await s.page.click(`${rowOf('other.txt')} button[title^="Delete"]`);
+  await s.page.click(`${rowOf('other.txt')} button[title$="törlése"]`);
   await s.page.waitForSelector(rowOf('other.txt'), { hidden: true });
   assert.equal(await stored('other.txt'), undefined);
 });

@@ -30,7 +30,9 @@ function fixtureRoutes(fixtures) {
 }
 
 export class PageSession {
-  static async open({ fixtures = {} } = {}) {
+  // FIXTURES: stand-in programs, name -> file in fixtures/. REPLACE: files
+  // of the site served changed, path -> function of the file's text.
+  static async open({ fixtures = {}, replace = {} } = {}) {
     const session = new PageSession();
     session.server = await serve(site);
     session.url = `http://127.0.0.1:${session.server.address().port}/`;
@@ -45,18 +47,22 @@ export class PageSession {
     await session.page.setViewport({ width: 1500, height: 1000 });
     session.errors = [];
     session.page.on('pageerror', (e) => session.errors.push(e));
-    if (Object.keys(fixtures).length > 0) await session.#serveFixtures(fixtures);
+    if (Object.keys(fixtures).length + Object.keys(replace).length > 0)
+      await session.#serveFixtures(fixtures, replace);
     return session;
   }
 
-  async #serveFixtures(fixtures) {
+  async #serveFixtures(fixtures, replace) {
     const routes = fixtureRoutes(fixtures);
     await this.page.setRequestInterception(true);
     this.page.on('request', async (request) => {
       const url = new URL(request.url());
       if (routes.has(url.pathname)) {
         request.respond({ status: 200, contentType: 'text/javascript', body: routes.get(url.pathname) });
-      } else if (url.pathname === '/manifest.json') {
+      } else if (replace[url.pathname]) {
+        const text = fs.readFileSync(path.join(site, url.pathname), 'utf8');
+        request.respond({ status: 200, contentType: 'application/json', body: replace[url.pathname](text) });
+      } else if (url.pathname === '/manifest.json' && Object.keys(fixtures).length > 0) {
         const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.json'), 'utf8'));
         for (const name of Object.keys(fixtures))
           manifest.programs.push({ name, chapter: manifest.chapters[0].number, directory: 'tests',

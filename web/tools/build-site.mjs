@@ -1,10 +1,13 @@
 // Assembles the course page into a site folder, next to the programs the web
 // build puts into its programs/ folder:
 //   node build-site.mjs --root SOURCE_ROOT --modules NODE_MODULES --site SITE
+//                       --transcript TRANSCRIPT_TOOL
 // It copies the page, vendors the libraries it uses from NODE_MODULES, writes
 // the code page 852 table from the runtime's own header, and writes the
 // manifest of the programs (chapters, descriptions, data files, sources)
-// with copies of their source files.
+// with copies of their source files, and each program's transcript cases
+// as examples/NAME.json (exported by the transcript tool).
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,10 +20,10 @@ function parseArgs(argv) {
   const args = {};
   for (let i = 0; i < argv.length; i += 2) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length)
-      throw new Error(`usage: build-site.mjs --root DIR --modules DIR --site DIR`);
+      throw new Error('usage: build-site.mjs --root DIR --modules DIR --site DIR --transcript TOOL');
     args[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const key of ['root', 'modules', 'site'])
+  for (const key of ['root', 'modules', 'site', 'transcript'])
     if (!args[key]) throw new Error(`build-site.mjs: --${key} is missing`);
   return args;
 }
@@ -55,7 +58,18 @@ const vendored = {
   'vendor/LICENSE.prism': 'prismjs/LICENSE',
 };
 
-function build({ root, modules, site }) {
+// Writes the cases of program NAME's transcript (DIRECTORY/NAME.tr) as
+// examples/NAME.json; returns how many there are (0 without a transcript).
+function writeExamples({ root, site, transcript }, { name, directory }) {
+  const caseFile = path.join(root, directory, `${name}.tr`);
+  if (!fs.existsSync(caseFile)) return 0;
+  const json = execFileSync(transcript, ['--export-json', caseFile], { encoding: 'utf8', maxBuffer: 1 << 26 });
+  writeFile(path.join(site, 'examples', `${name}.json`), json);
+  return JSON.parse(json).length;
+}
+
+function build(args) {
+  const { root, modules, site } = args;
   copyTree(path.join(here, '..', 'page'), site);
   for (const [target, source] of Object.entries(vendored))
     writeFile(path.join(site, target), fs.readFileSync(path.join(modules, source)));
@@ -68,6 +82,7 @@ function build({ root, modules, site }) {
   const catalog = readCatalog(fs.readFileSync(path.join(root, 'tools/programs.tsv'), 'utf8'));
   for (const program of catalog.programs) {
     program.sources = programSources(root, program.directory, program.name);
+    program.examples = writeExamples(args, program);
     for (const file of program.sources)
       writeFile(path.join(site, 'sources', file), fs.readFileSync(path.join(root, file)));
   }

@@ -2,19 +2,21 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-// Chapters in order, and the programs in the list's order.
+// Chapters in order, and the programs in the list's order, each text in
+// English and in Hungarian (the fields ending in Hu).
 export function readCatalog(text) {
   const chapters = [];
   const programs = [];
   for (const line of text.split('\n')) {
     if (line === '' || line.startsWith('#')) continue;
     const fields = line.split('\t');
-    if (fields[0] === 'chapter' && fields.length === 3) {
-      chapters.push({ number: Number(fields[1]), title: fields[2] });
-    } else if (fields[0] === 'program' && fields.length === 6) {
-      const [, name, chapter, directory, description, dataFiles] = fields;
-      programs.push({ name, chapter: Number(chapter), directory, description,
-                      dataFiles: dataFiles === '-' ? '' : dataFiles });
+    const none = (text) => (text === '-' ? '' : text);
+    if (fields[0] === 'chapter' && fields.length === 4) {
+      chapters.push({ number: Number(fields[1]), title: fields[2], titleHu: fields[3] });
+    } else if (fields[0] === 'program' && fields.length === 8) {
+      const [, name, chapter, directory, description, dataFiles, descriptionHu, dataFilesHu] = fields;
+      programs.push({ name, chapter: Number(chapter), directory, description, descriptionHu,
+                      dataFiles: none(dataFiles), dataFilesHu: none(dataFilesHu) });
     } else {
       throw new Error(`programs.tsv: a line that is neither a chapter nor a program: ${line}`);
     }

@@ -1,8 +1,12 @@
 // The course page: the program list, a program's sources beside its console,
 // and its runs.
 import { Console } from './console.js';
-import { element } from './dom.js';
+import { download, element } from './dom.js';
+import { markExample, showExamples } from './examples.js';
 import { FilesPanel } from './files.js';
+import { setUpPanes, sourceLines } from './layout.js';
+import * as messages from './messages.js';
+import { localized, t } from './messages.js';
 import * as storage from './storage.js';
 
 const $ = (id) => document.getElementById(id);
@@ -30,6 +34,7 @@ let runCount = 0;
 let terminal;
 let konsole;
 let files;
+let status = null;         // the status line: [message key, ...arguments]
 
 function showList() {
   const nav = $('programs');
@@ -37,56 +42,144 @@ function showList() {
   for (const chapter of manifest.chapters) {
     const items = manifest.programs.filter((p) => p.chapter === chapter.number).map((p) => {
       const link = element('a', { href: `#${p.name}` }, element('b', { textContent: p.name }),
-                           element('span', { textContent: p.description }));
+                           element('span', { textContent: localized(p, 'description') }));
       link.dataset.name = p.name;
       return element('li', {}, link);
     });
-    nav.append(element('h2', { textContent: `${chapter.number}. ${chapter.title}` }), element('ul', {}, ...items));
+    nav.append(element('h2', { textContent: t('chapter', chapter.number, localized(chapter, 'title')) }),
+               element('ul', {}, ...items));
   }
 }
 
-function setStatus(text) { $('run-status').textContent = text; }
+// The status line, kept as a message so that it follows a switch of language.
+function setStatus(key, ...args) {
+  status = [key, ...args];
+  $('run-status').textContent = t(key, ...args);
+}
+
+// Shows the tab KEY beside the terminal: a source file's name, or "examples".
+function selectTab(key) {
+  for (const tab of $('source-tabs').children) tab.setAttribute('aria-selected', String(tab.dataset.key === key));
+  $('source-view').hidden = key === 'examples';
+  $('examples-view').hidden = key !== 'examples';
+}
 
 async function showSource(program, file) {
-  for (const tab of $('source-tabs').children) tab.setAttribute('aria-selected', String(tab.dataset.file === file));
+  selectTab(file);
   const code = $('source-view').firstChild;
-  code.textContent = 'Loading…';
+  code.textContent = t('loading');
   try {
     const response = await fetch(`sources/${file}`);
     if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
     const text = await response.text();
-    if (current !== program) return;
-    code.textContent = text;
     await highlighterLoaded.catch(() => {});  // unhighlighted, if need be
-    if (current === program && window.Prism?.languages.cpp) window.Prism.highlightElement(code);
+    if (current !== program) return;
+    code.replaceChildren(...sourceLines(text, window.Prism, window.Prism?.languages?.cpp));
   } catch (e) {
-    code.textContent = `The source ${file} could not be loaded: ${e.message}`;
+    code.textContent = t('sourceFailed', file, e.message);
   }
+}
+
+function describeProgram(program) {
+  const dataFiles = localized(program, 'dataFiles');
+  $('program-about').textContent = localized(program, 'description') + (dataFiles ? t('dataFiles', dataFiles) : '');
+  document.title = t('programTitle', program.name);
+}
+
+// Once a program is chosen the list folds into a menu, which opens again.
+function openMenu(open) {
+  $('programs').classList.toggle('open', open);
+  $('programs-menu').setAttribute('aria-expanded', String(open));
+  if (open) ($('programs').querySelector('[aria-current]') ?? $('programs').querySelector('a'))?.focus();
+}
+
+// Marks PROGRAM's link in the list as the current page.
+function markCurrent(program) {
+  for (const link of $('programs').querySelectorAll('a')) {
+    if (link.dataset.name === program.name) link.setAttribute('aria-current', 'page');
+    else link.removeAttribute('aria-current');
+  }
+}
+
+// The tabs beside the terminal: each source file, then the examples when
+// the program has cases.
+function showTabs(program) {
+  const tab = (key, props, open) => {
+    const button = element('button', { type: 'button', role: 'tab', ...props });
+    button.dataset.key = key;
+    button.addEventListener('click', open);
+    return button;
+  };
+  const tabs = program.sources.map((file) =>
+    tab(file, { textContent: file.split('/').pop(), title: file }, () => {
+      nameView(program, 'source');
+      showSource(program, file);
+    }));
+  if (program.examples > 0)
+    tabs.push(tab('examples', { className: 'examples-tab', textContent: t('examplesTab') }, () => {
+      nameView(program, 'examples');
+      openExamples(program);
+    }));
+  $('source-tabs').replaceChildren(...tabs);
+  $('examples-view').dataset.program = '';
+}
+
+// The menu button opens and closes the folded list; choosing a program or
+// Escape closes it.
+function setUpMenu() {
+  $('programs-menu').addEventListener('click', () => openMenu(!$('programs').classList.contains('open')));
+  $('programs').addEventListener('click', (e) => { if (e.target.closest('a')) openMenu(false); });
+  $('programs').addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape' || !document.body.classList.contains('chosen')) return;
+    openMenu(false);
+    $('programs-menu').focus();
+  });
 }
 
 function showProgram(program) {
   current = program;
+  document.body.classList.add('chosen');
+  openMenu(false);
   $('program').hidden = false;
   $('program-name').textContent = program.name;
-  $('program-about').textContent = program.description +
-      (program.dataFiles ? ` — data files: ${program.dataFiles}` : '');
-  for (const link of $('programs').querySelectorAll('a')) {
-    if (link.dataset.name !== program.name) {
-      link.removeAttribute('aria-current');
-      continue;
-    }
-    link.setAttribute('aria-current', 'page');
-    link.scrollIntoView({ block: 'nearest' });
-  }
-  const tabs = program.sources.map((file) => {
-    const tab = element('button', { type: 'button', role: 'tab', textContent: file.split('/').pop(), title: file });
-    tab.dataset.file = file;
-    tab.addEventListener('click', () => showSource(program, file));
-    return tab;
-  });
-  $('source-tabs').replaceChildren(...tabs);
+  describeProgram(program);
+  markCurrent(program);
+  showTabs(program);
   showSource(program, program.sources[0]);
-  document.title = `${program.name} — Kurzus`;
+}
+
+// The examples tab of PROGRAM, its cases fetched once per program and language.
+let examplesShown = Promise.resolve();
+function openExamples(program) {
+  selectTab('examples');
+  const view = $('examples-view');
+  if (view.dataset.program !== program.name) {
+    view.dataset.program = program.name;
+    const loadProgram = () => import(`../programs/${program.name}.mjs`).then((m) => m.default);
+    examplesShown = showExamples(view, program, loadProgram).catch((e) => {
+      view.textContent = t('examplesFailed', e.message);
+    });
+  }
+  return examplesShown;
+}
+
+// The page's own text in the language now chosen; a run goes on.
+function showLanguage() {
+  messages.applyTo();
+  $('language').lang = messages.language() === 'hu' ? 'en' : 'hu';
+  if (!manifest) return;
+  showList();
+  if (current) {
+    describeProgram(current);
+    for (const tab of $('source-tabs').querySelectorAll('.examples-tab')) tab.textContent = t('examplesTab');
+    $('examples-view').dataset.program = '';
+    if (!$('examples-view').hidden) openExamples(current);
+    markCurrent(current);
+  } else {
+    document.title = t('pageTitle');
+  }
+  if (status) setStatus(...status);
+  files?.refresh();
 }
 
 // Ends the run in progress as Ctrl+C does; a run that is not reading ends at
@@ -95,11 +188,11 @@ function stopRun() {
   if (run) konsole.interrupt();
 }
 
-function finish(id, text) {
+function finish(id, what) {
   if (!run || run.id !== id) return false;
   run = null;
   konsole.stop();
-  konsole.writeText(`\r\n\x1b[2m── ${text} · Enter runs it again ──\x1b[0m`);
+  konsole.writeText(`\r\n\x1b[2m── ${t('endLine', what)} ──\x1b[0m`);
   $('run-stop').disabled = true;
   $('run-again').disabled = false;
   files.refresh();
@@ -110,8 +203,7 @@ function finish(id, text) {
 // errors end it normally): the run ends and the terminal is free again.
 function fault(id, error) {
   console.error(error);
-  if (finish(id, `the page could not run it: ${error?.message ?? error}`))
-    setStatus('Failed — see the terminal');
+  if (finish(id, t('couldNotRun', error?.message ?? error))) setStatus('failed');
 }
 
 async function startRun(program) {
@@ -121,7 +213,7 @@ async function startRun(program) {
   performance.clearMarks('first-output');
   let first = true;
   konsole.start();
-  setStatus(`Running ${program.name}`);
+  setStatus('running', program.name);
   $('run-stop').disabled = false;
   $('run-again').disabled = true;
   terminal.focus();
@@ -148,7 +240,7 @@ async function startRun(program) {
             return;
           }
           storage.replaceAll(after).catch((e) => fault(id, e)).finally(() => {
-            if (finish(id, `exit code ${exitCode}`)) setStatus(`Ended with exit code ${exitCode}`);
+            if (finish(id, t('exitCode', exitCode))) setStatus('ended', exitCode);
           });
         },
       },
@@ -158,20 +250,75 @@ async function startRun(program) {
   }
 }
 
+// The view the address names: #NAME, #NAME/source, #NAME/console,
+// #NAME/examples or #NAME/examples/ID (a case's id).
+function parseView(hash) {
+  const [name = '', view = '', id = ''] = hash.replace(/^#/, '').split('/').map(decodeURIComponent);
+  return { name, view, id };
+}
+
+// Puts the view shown by a click into the address, without going there again.
+function nameView(program, view) {
+  history.replaceState(null, '', `#${program.name}/${view}`);
+}
+
+// The run's whole text as the terminal shows it, its scrollback included:
+// each wrapped row joined to its line, blanks at a line's end dropped, and
+// every line ended by CR LF.
+function dialogueText() {
+  const buffer = terminal.buffer.active;
+  const lines = [];
+  for (let i = 0; i < buffer.length; i++) {
+    const line = buffer.getLine(i);
+    const text = line.translateToString(!buffer.getLine(i + 1)?.isWrapped);
+    if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
+    else lines.push(text);
+  }
+  const trimmed = lines.map((l) => l.trimEnd());
+  while (trimmed.length > 0 && trimmed.at(-1) === '') trimmed.pop();
+  return trimmed.map((l) => `${l}\r\n`).join('');
+}
+
+function saveDialogue() {
+  if (!current) return;
+  download(new Blob([dialogueText()], { type: 'text/plain;charset=utf-8' }), t('dialogueFile', current.name));
+}
+
+async function showView(program, { view, id }) {
+  if (view === 'console') {
+    $('terminal').scrollIntoView({ block: 'nearest' });
+    terminal.focus();
+  } else if (view === 'examples' && program.examples > 0) {
+    await openExamples(program);
+    markExample($('examples-view'), id);
+  } else if ($('source-view').hidden) {
+    showSource(program, program.sources[0]);
+  }
+}
+
 function choose() {
-  const name = decodeURIComponent(location.hash.slice(1));
-  const program = manifest.programs.find((p) => p.name === name);
+  const wanted = parseView(location.hash);
+  const program = manifest.programs.find((p) => p.name === wanted.name);
   if (!program) {
     $('program').hidden = true;
     return;
   }
-  performance.clearMarks('program-chosen');
-  performance.mark('program-chosen');
-  showProgram(program);
-  startRun(program);
+  // Another view of the program in hand leaves its run alone.
+  if (program !== current) {
+    performance.clearMarks('program-chosen');
+    performance.mark('program-chosen');
+    showProgram(program);
+    startRun(program);
+  }
+  showView(program, wanted).catch(console.error);
 }
 
 async function main() {
+  showLanguage();
+  $('language').addEventListener('click', () => {
+    messages.setLanguage(messages.language() === 'hu' ? 'en' : 'hu');
+    showLanguage();
+  });
   const response = await fetch('manifest.json');
   manifest = await response.json();
   showList();
@@ -190,6 +337,9 @@ async function main() {
   await files.refresh();
   $('run-again').addEventListener('click', () => current && startRun(current));
   $('run-stop').addEventListener('click', () => { stopRun(); terminal.focus(); });
+  $('save-dialogue').addEventListener('click', saveDialogue);
+  setUpMenu();
+  setUpPanes(terminal, document.querySelector('.panes'), $('divider'), document.querySelector('.console'));
   window.addEventListener('hashchange', choose);
   window.addEventListener('unhandledrejection', (e) => run && fault(run.id, e.reason));
   window.addEventListener('error', (e) => run && fault(run.id, e.error ?? e.message));
@@ -199,6 +349,6 @@ async function main() {
 }
 
 main().catch((e) => {
-  $('programs').textContent = `The page could not start: ${e.message}`;
+  $('programs').textContent = t('couldNotStart', e.message);
   throw e;
 });

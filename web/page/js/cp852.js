@@ -17,12 +17,13 @@ export function decode(bytes) {
   return text;
 }
 
-// The bytes of TEXT; throws naming the first character code page 852 lacks.
+// The bytes of TEXT; throws a RangeError whose `character` is the first
+// character code page 852 lacks.
 export function encode(text) {
   const bytes = [];
   for (const ch of text) {
     const b = byteOfChar(ch);
-    if (b < 0) throw new RangeError(`"${ch}" has no code page 852 byte`);
+    if (b < 0) throw Object.assign(new RangeError(`"${ch}" has no code page 852 byte`), { character: ch });
     bytes.push(b);
   }
   return Uint8Array.from(bytes);

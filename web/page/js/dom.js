@@ -7,3 +7,13 @@ export function element(tag, props = {}, ...children) {
   e.append(...children);
   return e;
 }
+
+// Offers BLOB to the reader as a download named NAME.
+export function download(blob, name) {
+  const url = URL.createObjectURL(blob);
+  const link = element('a', { href: url, download: name });
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+}

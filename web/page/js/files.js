@@ -1,7 +1,8 @@
 // The files panel: the data files of the folder, to view, edit, upload,
 // download and delete, and the sample vonat.txt for railstat.
 import { decode, encode } from './cp852.js';
-import { element } from './dom.js';
+import { download, element } from './dom.js';
+import { t } from './messages.js';
 import * as storage from './storage.js';
 import { sampleVonat } from './samples.js';
 
@@ -42,19 +43,19 @@ export class FilesPanel {
   async refresh() {
     this.files = await storage.loadAll();
     this.list.replaceChildren();
-    if (this.files.size === 0) this.list.append(element('li', { className: 'empty', textContent: 'No files yet.' }));
+    if (this.files.size === 0) this.list.append(element('li', { className: 'empty', textContent: t('noFiles') }));
     for (const [name, bytes] of this.files) this.list.append(this.#row(name, bytes));
     if (this.openName && !this.files.has(this.openName)) this.#close();
   }
 
   #row(name, bytes) {
-    const open = element('button', { className: 'file-name', textContent: name, title: `Open ${name}` });
+    const open = element('button', { className: 'file-name', textContent: name, title: t('open', name) });
     open.addEventListener('click', () => this.open(name));
-    const download = element('button', { textContent: 'Download', title: `Download ${name}` });
+    const download = element('button', { textContent: t('download'), title: t('downloadTitle', name) });
     download.addEventListener('click', () => this.#download(name));
-    const del = element('button', { textContent: 'Delete', title: `Delete ${name}` });
+    const del = element('button', { textContent: t('delete'), title: t('deleteTitle', name) });
     del.addEventListener('click', () => this.#delete(name));
-    const size = element('span', { className: 'file-size', textContent: `${bytes.length} bytes` });
+    const size = element('span', { className: 'file-size', textContent: t('size', bytes.length) });
     const row = element('li', {}, open, size, download, del);
     row.dataset.name = name;
     return row;
@@ -65,7 +66,7 @@ export class FilesPanel {
     if (!bytes) return;
     this.openName = name;
     const text = isText(bytes);
-    this.title.textContent = text ? name : `${name} (binary, shown as bytes)`;
+    this.title.textContent = text ? name : t('binary', name);
     this.text.value = text ? toEditor(bytes) : hexDump(bytes);
     this.text.readOnly = !text;
     this.root.querySelector('#file-save').disabled = !text;
@@ -83,43 +84,38 @@ export class FilesPanel {
     try {
       bytes = fromEditor(this.text.value);
     } catch (e) {
-      this.say(`${this.openName} was not saved: ${e.message}.`);
+      this.say(t('notSaved', this.openName, e.character ? t('noCp852Byte', e.character) : e.message));
       return;
     }
     await storage.save(this.openName, bytes);
-    this.say(`${this.openName} saved (${bytes.length} bytes).`);
+    this.say(t('saved', this.openName, bytes.length));
     await this.refresh();
   }
 
   async #upload(input) {
     for (const file of input.files) {
       await storage.save(file.name, new Uint8Array(await file.arrayBuffer()));
-      this.say(`${file.name} uploaded (${file.size} bytes).`);
+      this.say(t('uploaded', file.name, file.size));
     }
     input.value = '';
     await this.refresh();
   }
 
   #download(name) {
-    const url = URL.createObjectURL(new Blob([this.files.get(name)], { type: 'application/octet-stream' }));
-    const link = element('a', { href: url, download: name });
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
+    download(new Blob([this.files.get(name)], { type: 'application/octet-stream' }), name);
   }
 
   async #delete(name) {
-    if (!window.confirm(`Delete ${name}?`)) return;
+    if (!window.confirm(t('confirmDelete', name))) return;
     await storage.remove(name);
-    this.say(`${name} deleted.`);
+    this.say(t('deleted', name));
     await this.refresh();
   }
 
   async #sample() {
-    if (this.files?.has('vonat.txt') && !window.confirm('Replace vonat.txt with the sample?')) return;
+    if (this.files?.has('vonat.txt') && !window.confirm(t('confirmSample'))) return;
     await storage.save('vonat.txt', sampleVonat);
-    this.say('The sample vonat.txt is loaded.');
+    this.say(t('sampleLoaded'));
     await this.refresh();
   }
 }
