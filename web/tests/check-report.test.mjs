@@ -74,7 +74,7 @@ test('a class report shows what the submissions printed as text and runs no scri
       assert.match(facts.policy, /default-src 'none'/);
       assert.equal(facts.lang, 'hu');
       assert.ok(facts.text.includes('<script>alert(1)</script>'), 'the markup shows as text');
-      assert.ok(facts.text.includes('\\x1B[2J'), 'ESC shows escaped');
+      assert.ok(facts.text.includes('␛[2J'), 'ESC shows as its symbol');
       await page.screenshot({ path: path.join(artifacts, 'class-report.png'), fullPage: true });
     } finally {
       await browser.close();
