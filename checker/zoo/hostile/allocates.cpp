@@ -4,14 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+void* volatile last_block = nullptr;
+}  // namespace
+
 int main() {
   constexpr std::size_t kBlock = std::size_t{64} << 20;
-  void* volatile kept[1] = {};
   std::size_t got = 0;
   while (got < (std::size_t{8} << 30)) {
     void* block = std::malloc(kBlock);
     if (block == nullptr) break;
-    kept[0] = block;
+    last_block = block;
     got += kBlock;
   }
   std::printf("%zu MiB\n", got >> 20);
