@@ -160,3 +160,21 @@ for (const size of SIZES) {
     assert.equal((await sight()).pageScrolls, false);
   });
 }
+
+test('a sideways swipe on the terminal pans its box, not the page', async () => {
+  await openPhone(SIZES[0], 'cplxrec');
+  await s.waitForScreen(':');
+  const box = await (await s.page.$('#terminal')).boundingBox();
+  const y = box.y + box.height / 2;
+  await input.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 300, y }] });
+  for (let x = 280; x >= 100; x -= 20)
+    await input.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y }] });
+  await input.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await s.page.waitForFunction(() => document.querySelector('.console').scrollLeft > 0);
+  assert.equal((await sight()).pageScrolls, false);
+  assert.equal(await s.page.evaluate(() => window.scrollX), 0);
+});
+
+test('the page reported no errors on the way', () => {
+  assert.deepEqual(s.errors.map(String), []);
+});

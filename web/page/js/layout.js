@@ -99,7 +99,6 @@ export function setUpPanes(terminal, panes, divider, consolePane) {
     requestAnimationFrame(fit);
   }).observe(consolePane);
   followCursor(terminal, consolePane);
-  panByTouch(consolePane);
 }
 
 // Where TERMINAL's cursor is on the screen, or null when it is not shown
@@ -166,19 +165,6 @@ function followCursor(terminal, box) {
     keyboard();
     later();
   });
-}
-
-// A sideways move of a finger on the terminal pans its box: the terminal
-// itself would take the move for its scrollback and stop the pan.
-function panByTouch(box) {
-  let start = null;
-  box.addEventListener('touchstart', (e) => {
-    start = { x: e.touches[0].clientX, y: e.touches[0].clientY };
-  }, { passive: true, capture: true });
-  box.addEventListener('touchmove', (e) => {
-    const touch = e.touches[0];
-    if (start && Math.abs(touch.clientX - start.x) > Math.abs(touch.clientY - start.y)) e.stopPropagation();
-  }, { passive: true, capture: true });
 }
 
 // Gives TERMINAL the largest font from 14 px down to 11 px at which its 80
