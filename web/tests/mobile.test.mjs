@@ -121,6 +121,7 @@ test('a tap opens the keyboard, and cplxrec runs to its end on inserted text and
   }
   const text = await s.waitForScreen('Az osztás eredménye:');
   assert.match(text, /\nAz összeadás eredménye: *\n\(   1\.0\+   2\.0i\) \+\(   3\.0\+   4\.0i\) = \(   4\.0\+   6\.0i\)\n/);
+  await s.screenshot('mobile-390x844-cplxrec');
   await enter();
   assert.equal(await s.waitForEnd(), 'Véget ért, kilépési kód: 0');
 });
