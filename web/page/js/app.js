@@ -57,11 +57,20 @@ function setStatus(key, ...args) {
   $('run-status').textContent = t(key, ...args);
 }
 
+// The view a narrow screen shows alone, chosen in its tab bar: "source",
+// "console" or "examples". A wide screen shows the source or the examples
+// beside the console whatever it is.
+function setView(view) {
+  document.querySelector('.panes').dataset.view = view;
+  for (const tab of $('view-tabs').children) tab.setAttribute('aria-selected', String(tab.dataset.view === view));
+}
+
 // Shows the tab KEY beside the terminal: a source file's name, or "examples".
 function selectTab(key) {
   for (const tab of $('source-tabs').children) tab.setAttribute('aria-selected', String(tab.dataset.key === key));
   $('source-view').hidden = key === 'examples';
   $('examples-view').hidden = key !== 'examples';
+  setView(key === 'examples' ? 'examples' : 'source');
 }
 
 async function showSource(program, file) {
@@ -122,6 +131,17 @@ function showTabs(program) {
     }));
   $('source-tabs').replaceChildren(...tabs);
   $('examples-view').dataset.program = '';
+  $('view-tabs').querySelector('[data-view="examples"]').hidden = !(program.examples > 0);
+}
+
+// The tab bar of a narrow screen: each tab shows its view, as its address does.
+function setUpViewTabs() {
+  $('view-tabs').addEventListener('click', (e) => {
+    const view = e.target.closest('[data-view]')?.dataset.view;
+    if (!view || !current) return;
+    nameView(current, view);
+    showView(current, { view }).catch(console.error);
+  });
 }
 
 // The menu button opens and closes the folded list; choosing a program or
@@ -284,15 +304,19 @@ function saveDialogue() {
   download(new Blob([dialogueText()], { type: 'text/plain;charset=utf-8' }), t('dialogueFile', current.name));
 }
 
+// Without a view the address shows the source beside the console, or on a
+// narrow screen the console, where the program is already running.
 async function showView(program, { view, id }) {
+  if (view === 'examples' && program.examples > 0) {
+    await openExamples(program);
+    markExample($('examples-view'), id);
+    return;
+  }
+  if (view !== 'console' && $('source-view').hidden) showSource(program, program.sources[0]);
+  setView(view === 'source' ? 'source' : 'console');
   if (view === 'console') {
     $('terminal').scrollIntoView({ block: 'nearest' });
     terminal.focus();
-  } else if (view === 'examples' && program.examples > 0) {
-    await openExamples(program);
-    markExample($('examples-view'), id);
-  } else if ($('source-view').hidden) {
-    showSource(program, program.sources[0]);
   }
 }
 
@@ -339,6 +363,7 @@ async function main() {
   $('run-stop').addEventListener('click', () => { stopRun(); terminal.focus(); });
   $('save-dialogue').addEventListener('click', saveDialogue);
   setUpMenu();
+  setUpViewTabs();
   setUpPanes(terminal, document.querySelector('.panes'), $('divider'), document.querySelector('.console'));
   window.addEventListener('hashchange', choose);
   window.addEventListener('unhandledrejection', (e) => run && fault(run.id, e.reason));

@@ -2,7 +2,9 @@
 // line (so that a long line wraps with a marker on its further rows), the
 // divider between the source and the terminal, which the reader drags and
 // the page remembers, and the terminal's font, as large as its pane allows
-// for 80 columns, down to 11 px.
+// for 80 columns, down to 11 px. On a phone the terminal's box pans to
+// follow its cursor, and the page keeps the cursor above the on-screen
+// keyboard.
 import { element } from './dom.js';
 
 const SPLIT_KEY = 'kurzus.split';
@@ -96,6 +98,73 @@ export function setUpPanes(terminal, panes, divider, consolePane) {
     fittedWidth = consolePane.clientWidth;
     requestAnimationFrame(fit);
   }).observe(consolePane);
+  followCursor(terminal, consolePane);
+}
+
+// Where TERMINAL's cursor is on the screen, or null when it is not shown
+// (the terminal hidden, or scrolled back from its last rows).
+function cursorRect(terminal) {
+  const screen = terminal.element?.querySelector('.xterm-screen');
+  const buffer = terminal.buffer.active;
+  const box = screen?.getBoundingClientRect();
+  if (!box || box.width === 0 || buffer.viewportY !== buffer.baseY) return null;
+  const width = box.width / terminal.cols;
+  const height = box.height / terminal.rows;
+  const left = box.left + Math.min(buffer.cursorX, terminal.cols - 1) * width;
+  const top = box.top + buffer.cursorY * height;
+  return { left, right: left + width, top, bottom: top + height, width };
+}
+
+// Pans BOX sideways so that CURSOR shows, with a few columns to spare.
+function panTo(box, cursor) {
+  const left = box.getBoundingClientRect().left + box.clientLeft;
+  const right = left + box.clientWidth;
+  const spare = Math.min(4 * cursor.width, box.clientWidth / 4);
+  if (cursor.left < left) box.scrollLeft -= left - cursor.left + spare;
+  else if (cursor.right > right) box.scrollLeft += cursor.right - right + spare;
+}
+
+// Scrolls the page so that CURSOR shows in the visual viewport, the part of
+// the page that the on-screen keyboard leaves.
+function liftAbove(cursor) {
+  const view = window.visualViewport;
+  const top = view?.offsetTop ?? 0;
+  const bottom = top + (view?.height ?? window.innerHeight);
+  if (cursor.bottom > bottom) window.scrollBy(0, cursor.bottom - bottom);
+  else if (cursor.top < top) window.scrollBy(0, cursor.top - top);
+}
+
+// Keeps TERMINAL's cursor in sight in BOX as the terminal writes, and, while
+// the terminal has the focus (and so the on-screen keyboard is up), in the
+// visual viewport as the keyboard opens or closes (a scroll of the reader's
+// own is left alone). The page's foot
+// gets room (--keyboard) for the part the keyboard covers.
+function followCursor(terminal, box) {
+  let queued = false;
+  const follow = () => {
+    queued = false;
+    const cursor = cursorRect(terminal);
+    if (!cursor) return;
+    panTo(box, cursor);
+    if (terminal.element.contains(document.activeElement)) liftAbove(cursorRect(terminal));
+  };
+  const later = () => {
+    if (queued) return;
+    queued = true;
+    requestAnimationFrame(follow);
+  };
+  terminal.onCursorMove(later);
+  terminal.textarea?.addEventListener('focus', later);
+  const view = window.visualViewport;
+  if (!view) return;
+  const keyboard = () => {
+    const covered = Math.max(0, Math.round(window.innerHeight - view.height * view.scale));
+    document.body.style.setProperty('--keyboard', `${covered}px`);
+  };
+  view.addEventListener('resize', () => {
+    keyboard();
+    later();
+  });
 }
 
 // Gives TERMINAL the largest font from 14 px down to 11 px at which its 80
