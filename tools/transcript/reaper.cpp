@@ -191,7 +191,9 @@ long long ProcessTicks(pid_t pid) {
   while (at > 0 && text[at - 1] != ')') --at;
   long long ticks = 0, value = 0;
   int field = 2;  // the name's field ends at `at`
-  for (std::size_t i = at; i <= n; ++i) {
+  // The fields after the 17th are never read: some hold values near 2^64,
+  // which would overflow `value`.
+  for (std::size_t i = at; i <= n && field <= 17; ++i) {
     if (i < n && text[i] >= '0' && text[i] <= '9') {
       value = value * 10 + (text[i] - '0');
     } else if (i == n || text[i] == ' ') {
