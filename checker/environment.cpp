@@ -46,16 +46,16 @@ std::string GiveScratchTo(const std::string& dir, int uid, int gid) {
 // drops to, and a sandboxed run gets bwrap's words before its own, with the
 // scratch folder as the one it may write.
 transcript::PrepareRun Prepare(int uid, int gid,
-                               std::optional<SandboxSpec> sandbox) {
+                               std::optional<SandboxLayout> sandbox) {
   return [=](transcript::RunRequest& request) -> std::string {
     if (uid >= 0)
       if (std::string error = GiveScratchTo(request.work_dir, uid, gid);
           !error.empty())
         return error;
     if (sandbox) {
-      SandboxSpec spec = *sandbox;
-      spec.scratch_dir = request.work_dir;
-      std::vector<std::string> words = SandboxCommand(spec);
+      SandboxLayout layout = *sandbox;
+      layout.scratch_dir = request.work_dir;
+      std::vector<std::string> words = SandboxCommand(layout);
       words.push_back("--");
       request.emulator.insert(request.emulator.begin(), words.begin(),
                               words.end());
@@ -67,10 +67,10 @@ transcript::PrepareRun Prepare(int uid, int gid,
 // Whether runs are sandboxed; an error when bwrap is there but cannot
 // work and the user did not say --no-sandbox.
 std::variant<bool, ExerciseError> UseSandbox(const Options& options,
-                                             const SandboxSpec& spec, int uid,
-                                             int gid) {
+                                             const SandboxLayout& layout,
+                                             int uid, int gid) {
   if (options.no_sandbox) return false;
-  const SandboxAvailability probe = SandboxProbe(spec, nullptr, uid, gid);
+  const SandboxAvailability probe = SandboxProbe(layout, nullptr, uid, gid);
   if (probe.usable) return true;
   if (!SandboxInstalled()) return false;
   return ExerciseError{
@@ -82,7 +82,7 @@ std::variant<bool, ExerciseError> UseSandbox(const Options& options,
 
 std::variant<Environment, ExerciseError> WineEnvironment(Environment e,
                                                          const Options& options,
-                                                         SandboxSpec spec) {
+                                                         SandboxLayout layout) {
   const WarmedWine& warmed = WarmWineOnce();
   if (!warmed.wine) return ExerciseError{warmed.error_en, warmed.error_hu};
   e.wine = warmed.wine;
@@ -94,8 +94,8 @@ std::variant<Environment, ExerciseError> WineEnvironment(Environment e,
   // Wine refuses a prefix of another user, so it runs as the checker's own
   // user. In the sandbox the program is an ordinary user with no
   // capabilities even when that is the superuser; outside, it is not.
-  spec.writable_paths.push_back(e.wine->prefix);
-  auto sandboxed = UseSandbox(options, spec, -1, -1);
+  layout.writable_paths.push_back(e.wine->prefix);
+  auto sandboxed = UseSandbox(options, layout, -1, -1);
   if (auto* error = std::get_if<ExerciseError>(&sandboxed)) return *error;
   const bool sandbox = std::get<bool>(sandboxed);
   if (!sandbox && ::geteuid() == 0) e.setup.conditions.push_back("superuser");
@@ -103,7 +103,7 @@ std::variant<Environment, ExerciseError> WineEnvironment(Environment e,
     // Fontconfig wants a home it may write.
     for (std::string& word : words)
       if (word.starts_with("HOME=")) word = "HOME=/tmp";
-    e.setup.prepare = Prepare(-1, -1, spec);
+    e.setup.prepare = Prepare(-1, -1, layout);
   }
   e.sandboxed = sandbox;
   e.setup.exit_codes_carry_signals = sandbox;
@@ -116,9 +116,9 @@ std::variant<Environment, ExerciseError> MakeEnvironment(
     const Options& options, const Submission& submission) {
   Environment e = BaseEnvironment(options, submission);
   transcript::RunRequest& base = e.setup.base;
-  SandboxSpec spec;
-  spec.read_only_paths = submission.paths;
-  if (submission.windows) return WineEnvironment(std::move(e), options, spec);
+  SandboxLayout layout;
+  layout.read_only_paths = submission.paths;
+  if (submission.windows) return WineEnvironment(std::move(e), options, layout);
   if (kMemoryLimitBinds) base.memory_limit = kMemoryLimit;
   const bool root = ::geteuid() == 0;
   if (root) {
@@ -139,12 +139,12 @@ std::variant<Environment, ExerciseError> MakeEnvironment(
     base.run_as_uid = base.run_as_gid = kNobody;
   }
   const int uid = root ? kNobody : -1;
-  auto sandboxed = UseSandbox(options, spec, uid, uid);
+  auto sandboxed = UseSandbox(options, layout, uid, uid);
   if (auto* error = std::get_if<ExerciseError>(&sandboxed)) return *error;
   e.sandboxed = std::get<bool>(sandboxed);
   e.setup.exit_codes_carry_signals = e.sandboxed;
   e.setup.prepare =
-      Prepare(uid, uid, e.sandboxed ? std::optional(spec) : std::nullopt);
+      Prepare(uid, uid, e.sandboxed ? std::optional(layout) : std::nullopt);
   return e;
 }
 

@@ -28,17 +28,19 @@ void Add(std::vector<std::string>& words,
 
 // The namespaces: all of them (network, processes, IPC, host name, user),
 // the user inside an ordinary one, and no capabilities left.
-void AddNamespaces(const SandboxSpec& spec, std::vector<std::string>& words) {
+void AddNamespaces(const SandboxLayout& layout,
+                   std::vector<std::string>& words) {
   Add(words, {"--unshare-all", "--unshare-user"});
-  if (spec.uid >= 0) Add(words, {"--uid", std::to_string(spec.uid)});
-  if (spec.gid >= 0) Add(words, {"--gid", std::to_string(spec.gid)});
+  if (layout.uid >= 0) Add(words, {"--uid", std::to_string(layout.uid)});
+  if (layout.gid >= 0) Add(words, {"--gid", std::to_string(layout.gid)});
   Add(words, {"--cap-drop", "ALL", "--die-with-parent", "--new-session"});
 }
 
 // Each system folder that exists: a symbolic link is made again as the same
 // link (on a merged /usr, /lib is "usr/lib"), a folder is bound read-only.
-void AddSystemDirs(const SandboxSpec& spec, std::vector<std::string>& words) {
-  const std::filesystem::path root = spec.system_root;
+void AddSystemDirs(const SandboxLayout& layout,
+                   std::vector<std::string>& words) {
+  const std::filesystem::path root = layout.system_root;
   for (const char* name : kSystemDirs) {
     const std::string outside = (root / name).string();
     const std::string inside = std::string("/") + name;
@@ -66,16 +68,16 @@ std::ptrdiff_t Depth(const std::string& path) {
          (normal.has_filename() ? 0 : 1);
 }
 
-// The spec's own paths, each at its own place. A folder is mounted before
+// The layout's own paths, each at its own place. A folder is mounted before
 // the paths inside it, so that a later mount is not hidden under an earlier
 // one (a read-only script inside a writable folder stays read-only).
-void AddBinds(const SandboxSpec& spec, std::vector<std::string>& words) {
+void AddBinds(const SandboxLayout& layout, std::vector<std::string>& words) {
   std::vector<Bind> binds;
-  for (const std::string& path : spec.read_only_paths)
+  for (const std::string& path : layout.read_only_paths)
     binds.push_back({path, false});
-  for (const std::string& path : spec.writable_paths)
+  for (const std::string& path : layout.writable_paths)
     binds.push_back({path, true});
-  if (!spec.scratch_dir.empty()) binds.push_back({spec.scratch_dir, true});
+  if (!layout.scratch_dir.empty()) binds.push_back({layout.scratch_dir, true});
   std::stable_sort(binds.begin(), binds.end(),
                    [](const Bind& a, const Bind& b) {
                      return Depth(a.path) < Depth(b.path);
@@ -112,23 +114,24 @@ std::string FailureReason(const transcript::RunResult& result) {
 
 }  // namespace
 
-std::vector<std::string> SandboxCommand(const SandboxSpec& spec) {
+std::vector<std::string> SandboxCommand(const SandboxLayout& layout) {
   std::vector<std::string> words = {"bwrap"};
-  AddNamespaces(spec, words);
-  AddSystemDirs(spec, words);
+  AddNamespaces(layout, words);
+  AddSystemDirs(layout, words);
   Add(words, {"--proc", "/proc", "--dev", "/dev"});
-  Add(words, {"--size", std::to_string(spec.tmp_size), "--tmpfs", "/tmp"});
-  AddBinds(spec, words);
+  Add(words, {"--size", std::to_string(layout.tmp_size), "--tmpfs", "/tmp"});
+  AddBinds(layout, words);
   // The sandbox's own root, where bwrap made the mount points, is a file
   // system in memory: read-only, so that it holds nothing the program writes.
   Add(words, {"--remount-ro", "/"});
-  for (const auto& [name, value] : spec.environment)
+  for (const auto& [name, value] : layout.environment)
     Add(words, {"--setenv", name, value});
-  Add(words, {"--chdir", spec.scratch_dir.empty() ? "/" : spec.scratch_dir});
+  Add(words,
+      {"--chdir", layout.scratch_dir.empty() ? "/" : layout.scratch_dir});
   return words;
 }
 
-SandboxAvailability SandboxProbe(const SandboxSpec& spec,
+SandboxAvailability SandboxProbe(const SandboxLayout& layout,
                                  const char* search_path, int starter_uid,
                                  int starter_gid) {
   if (search_path == nullptr) search_path = std::getenv("PATH");
@@ -138,7 +141,7 @@ SandboxAvailability SandboxProbe(const SandboxSpec& spec,
             "bwrap (bubblewrap) is not on the search path; install it with "
             "`apt-get install bubblewrap`"};
   transcript::RunRequest request;
-  request.emulator = SandboxCommand(spec);
+  request.emulator = SandboxCommand(layout);
   request.emulator.front() = bwrap;
   request.program = "true";
   request.work_dir = "/";

@@ -35,7 +35,7 @@ namespace checker {
 // The user and group a sandboxed program has inside the sandbox (nobody).
 inline constexpr int kSandboxUser = 65534;
 
-struct SandboxSpec {
+struct SandboxLayout {
   // The folder the program starts in and may write; absolute. Empty: none
   // (the program starts in /).
   std::string scratch_dir;
@@ -61,13 +61,13 @@ struct SandboxSpec {
 // The words to put before the program's command (RunRequest::emulator):
 // "bwrap" and its options. Inside: /usr, /etc and the /bin, /sbin and /lib*
 // that exist (read-only; a symbolic link such as /lib -> usr/lib is made
-// again as a link), a private /tmp, /proc and minimal /dev, the spec's paths
+// again as a link), a private /tmp, /proc and minimal /dev, the layout's paths
 // and the scratch folder as the working directory; nothing else, and nothing
 // writable but the scratch folder, the writable paths, /tmp and /dev/shm. No
 // network, no other process of the system, a session of its own (so the program
 // cannot push input into the teacher's terminal), and when bwrap dies the
 // program dies.
-std::vector<std::string> SandboxCommand(const SandboxSpec& spec);
+std::vector<std::string> SandboxCommand(const SandboxLayout& layout);
 
 struct SandboxAvailability {
   bool usable = false;
@@ -75,14 +75,14 @@ struct SandboxAvailability {
 };
 
 // Whether the sandbox can run here: bwrap is on the search path and starts
-// `true` in a sandbox of the spec's kind (the same namespaces and user). Its
+// `true` in a sandbox of the layout's kind (the same namespaces and user). Its
 // error message is the reason when it cannot. bwrap starts as this process's
 // user; when the runs drop to another user first, that user's trial is the
 // one that counts. `search_path` defaults to PATH. Takes up to a few
 // seconds (bwrap's trial has the runner's default time limit).
 // `starter_uid` and `starter_gid`, when not -1, are the user the runs drop
 // to before they start bwrap; the trial drops to it too.
-SandboxAvailability SandboxProbe(const SandboxSpec& spec = {},
+SandboxAvailability SandboxProbe(const SandboxLayout& layout = {},
                                  const char* search_path = nullptr,
                                  int starter_uid = -1, int starter_gid = -1);
 

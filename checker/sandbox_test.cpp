@@ -66,9 +66,9 @@ TEST(SandboxCommand, MakesLinksAgainAndBindsRealFoldersOfTheSystem) {
   fs::create_directory(root.path() / "etc");
   fs::create_directory(root.path() / "lib64");
   fs::create_directory_symlink("usr/lib", root.path() / "lib");
-  SandboxSpec spec;
-  spec.system_root = root.path().string();
-  const std::vector<std::string> words = SandboxCommand(spec);
+  SandboxLayout layout;
+  layout.system_root = root.path().string();
+  const std::vector<std::string> words = SandboxCommand(layout);
   const std::string r = root.path().string();
   const std::vector<std::vector<std::string>> present = {
       {"--symlink", "usr/lib", "/lib"},
@@ -83,11 +83,11 @@ TEST(SandboxCommand, MakesLinksAgainAndBindsRealFoldersOfTheSystem) {
 }
 
 TEST(SandboxCommand, MountsFoldersBeforeThePathsInsideThem) {
-  SandboxSpec spec;
-  spec.scratch_dir = "/s/scratch";
-  spec.read_only_paths = {"/s/scratch/sub/prog", "/s", "/w/prog"};
-  spec.writable_paths = {"/w//"};
-  const std::vector<std::string> words = SandboxCommand(spec);
+  SandboxLayout layout;
+  layout.scratch_dir = "/s/scratch";
+  layout.read_only_paths = {"/s/scratch/sub/prog", "/s", "/w/prog"};
+  layout.writable_paths = {"/w//"};
+  const std::vector<std::string> words = SandboxCommand(layout);
   const std::size_t outer = Find(words, {"--ro-bind", "/s", "/s"});
   const std::size_t scratch =
       Find(words, {"--bind", "/s/scratch", "/s/scratch"});
@@ -137,7 +137,7 @@ class SandboxRun : public ::testing::Test {
     if (!probe.usable) GTEST_SKIP() << probe.reason;
     fs::create_directory(scratch_);
     fs::create_directory(submission_);
-    spec_.scratch_dir = scratch_.string();
+    layout_.scratch_dir = scratch_.string();
   }
 
   transcript::RunResult Run(
@@ -146,10 +146,10 @@ class SandboxRun : public ::testing::Test {
       bool sandboxed = true) {
     const fs::path script = submission_ / "run.sh";
     WriteFile(script, "#!/bin/bash\n" + body + "\n", fs::perms::owner_all);
-    SandboxSpec spec = spec_;
-    spec.read_only_paths.push_back(script.string());
+    SandboxLayout layout = layout_;
+    layout.read_only_paths.push_back(script.string());
     transcript::RunRequest request;
-    if (sandboxed) request.emulator = SandboxCommand(spec);
+    if (sandboxed) request.emulator = SandboxCommand(layout);
     request.program = script.string();
     request.work_dir = scratch_.string();
     request.timeout = timeout;
@@ -159,7 +159,7 @@ class SandboxRun : public ::testing::Test {
   TempDir base_{fs::current_path()};
   fs::path scratch_ = base_.path() / "scratch";
   fs::path submission_ = base_.path() / "submission";
-  SandboxSpec spec_;
+  SandboxLayout layout_;
 };
 
 TEST_F(SandboxRun, WritesOnlyInItsScratchFolder) {
@@ -211,7 +211,7 @@ TEST_F(SandboxRun, HasASmallTmpOfItsOwn) {
   TempDir host_tmp;
   // A name no other file in the host's /tmp has: the folder's, made anew.
   const fs::path own = host_tmp.path().string() + ".own";
-  spec_.tmp_size = std::size_t{1} << 20;
+  layout_.tmp_size = std::size_t{1} << 20;
   const transcript::RunResult result =
       Run("test -e " + host_tmp.path().string() +
           " || echo hidden\n"
@@ -226,14 +226,14 @@ TEST_F(SandboxRun, HasASmallTmpOfItsOwn) {
 TEST_F(SandboxRun, ReadsItsOwnPathsAndWritesOnlyTheWritableOnes) {
   fs::create_directory(base_.path() / "prefix");
   WriteFile(submission_ / "data.txt", "data\n");
-  spec_.read_only_paths = {(submission_ / "data.txt").string()};
-  spec_.writable_paths = {(base_.path() / "prefix").string()};
-  spec_.environment = {{"WINEPREFIX", spec_.writable_paths[0]}};
+  layout_.read_only_paths = {(submission_ / "data.txt").string()};
+  layout_.writable_paths = {(base_.path() / "prefix").string()};
+  layout_.environment = {{"WINEPREFIX", layout_.writable_paths[0]}};
   const transcript::RunResult result =
-      Run("cat " + spec_.read_only_paths[0] +
+      Run("cat " + layout_.read_only_paths[0] +
           "\n"
           "echo x >> " +
-          spec_.read_only_paths[0] +
+          layout_.read_only_paths[0] +
           " || echo denied\n"
           "touch \"$WINEPREFIX/reg\" && echo written");
   EXPECT_EQ(result.output, "data\ndenied\nwritten\n") << result.errors;
