@@ -35,7 +35,8 @@ export class PageSession {
   static async open({ fixtures = {}, replace = {} } = {}) {
     const session = new PageSession();
     session.server = await serve(site);
-    session.url = `http://127.0.0.1:${session.server.address().port}/`;
+    session.port = session.server.address().port;
+    session.url = `http://127.0.0.1:${session.port}/`;
     session.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kurzus-chromium-'));
     session.browser = await puppeteer.launch({
       executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
@@ -54,6 +55,8 @@ export class PageSession {
 
   async #serveFixtures(fixtures, replace) {
     const routes = fixtureRoutes(fixtures);
+    // The page's service worker would fetch these itself, past the interception.
+    await this.page.setBypassServiceWorker(true);
     await this.page.setRequestInterception(true);
     this.page.on('request', async (request) => {
       const url = new URL(request.url());
@@ -77,8 +80,22 @@ export class PageSession {
 
   async close() {
     await this.browser?.close();
-    await new Promise((resolve) => this.server.close(resolve));
+    await this.stopServer();
     fs.rmSync(this.profile, { recursive: true, force: true });
+  }
+
+  // Stops the site's server, its open connections too, so that the page
+  // finds no server at all, as when it is offline.
+  async stopServer() {
+    if (!this.server?.listening) return;
+    const closed = new Promise((resolve) => this.server.close(resolve));
+    this.server.closeAllConnections();
+    await closed;
+  }
+
+  // Serves the site in ROOT at the same address (after stopServer).
+  async serveAgain(root) {
+    this.server = await serve(root, { port: this.port });
   }
 
   // Opens the page (at #NAME when given) and waits for the program list.

@@ -1,10 +1,12 @@
 // The built site: every program of the course is there as a module and its
-// WebAssembly file. (The page's speed and the download sizes are measured
+// WebAssembly file, the service worker is the one for these files, and the
+// icons are what the web app manifest says. (The page's speed and the download sizes are measured
 // by bench/web-page, not checked here.)
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
+import { buildHash } from '../tools/offline.mjs';
 import { site } from './harness.mjs';
 
 test('each of the thirty listed programs has its module and WebAssembly file', () => {
@@ -14,4 +16,19 @@ test('each of the thirty listed programs has its module and WebAssembly file', (
   const missing = names.flatMap((name) => ['mjs', 'wasm'].map((ext) => `programs/${name}.${ext}`))
                        .filter((file) => !fs.existsSync(path.join(site, file)));
   assert.deepEqual(missing, []);
+});
+
+test('the service worker names the hash of the site as built', () => {
+  const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+  assert.equal(worker.match(/^const BUILD = "([0-9a-f]+)";$/m)?.[1], buildHash(site));
+});
+
+test('each icon of the web app manifest is a PNG of the size it states', () => {
+  const { icons } = JSON.parse(fs.readFileSync(path.join(site, 'app.webmanifest'), 'utf8'));
+  assert.deepEqual(icons.map((i) => i.sizes), ['192x192', '512x512']);
+  for (const { src, sizes } of icons) {
+    const png = fs.readFileSync(path.join(site, src));
+    assert.equal(png.subarray(1, 4).toString(), 'PNG');
+    assert.equal(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, sizes, src);
+  }
 });

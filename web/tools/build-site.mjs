@@ -6,13 +6,16 @@
 // the code page 852 table from the runtime's own header, and writes the
 // manifest of the programs (chapters, descriptions, data files, sources)
 // with copies of their source files, and each program's transcript cases
-// as examples/NAME.json (exported by the transcript tool).
+// as examples/NAME.json (exported by the transcript tool), and the web app
+// manifest with its icons, drawn here. (The service worker, sw.js, is
+// written by offline.mjs once the programs are built.)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { readCatalog, programSources } from './catalog.mjs';
 import { readCp852Table } from './cp852.mjs';
+import { iconPng } from './icon.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -68,11 +71,31 @@ function writeExamples({ root, site, transcript }, { name, directory }) {
   return JSON.parse(json).length;
 }
 
+// The web app manifest, which lets a browser install the page, and its
+// icons. Its colours are the page's own (style.css's --accent and --bg).
+function writeAppManifest(site) {
+  const style = fs.readFileSync(path.join(site, 'style.css'), 'utf8');
+  const colour = (name) => style.match(new RegExp(`--${name}:\\s*(#[0-9a-fA-F]+)`))[1];
+  const icons = [192, 512].map((size) => {
+    const src = `icons/icon-${size}.png`;
+    writeFile(path.join(site, src), iconPng(size));
+    return { src, sizes: `${size}x${size}`, type: 'image/png', purpose: 'any' };
+  });
+  const manifest = {
+    name: 'Kurzus', short_name: 'Kurzus', lang: 'hu',
+    description: 'A tanfolyam harminc konzolos programja a böngészőben, a forráskódjuk mellett futtatva.',
+    start_url: './', scope: './', display: 'standalone',
+    theme_color: colour('accent'), background_color: colour('bg'), icons,
+  };
+  writeFile(path.join(site, 'app.webmanifest'), JSON.stringify(manifest, null, 1) + '\n');
+}
+
 function build(args) {
   const { root, modules, site } = args;
   copyTree(path.join(here, '..', 'page'), site);
   for (const [target, source] of Object.entries(vendored))
     writeFile(path.join(site, target), fs.readFileSync(path.join(modules, source)));
+  writeAppManifest(site);
 
   const table = readCp852Table(fs.readFileSync(path.join(root, 'runtime/cp852.h'), 'utf8'));
   writeFile(path.join(site, 'js/cp852-table.js'),

@@ -7,6 +7,7 @@ import { FilesPanel } from './files.js';
 import { setUpPanes, sourceLines } from './layout.js';
 import * as messages from './messages.js';
 import { localized, t } from './messages.js';
+import { setUpOffline, showOfflineStatus } from './offline.js';
 import * as storage from './storage.js';
 
 const $ = (id) => document.getElementById(id);
@@ -199,6 +200,7 @@ function showLanguage() {
     document.title = t('pageTitle');
   }
   if (status) setStatus(...status);
+  showOfflineStatus();
   files?.refresh();
 }
 
@@ -343,6 +345,7 @@ async function main() {
     messages.setLanguage(messages.language() === 'hu' ? 'en' : 'hu');
     showLanguage();
   });
+  setUpOffline().catch(console.error);
   const response = await fetch('manifest.json');
   manifest = await response.json();
   showList();

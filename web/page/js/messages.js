@@ -85,6 +85,11 @@ const hu = {
   fileModes: 'fájljogosultságokat állít be, amelyek a böngészőben nincsenek',
   examplesFailed: (why) => `A példák nem tölthetők be: ${why}`,
   exampleLink: 'Hivatkozás erre a példára',
+  offlineAll: 'Minden program offline elérhetővé tétele',
+  offlineStarting: 'Offline mentés…',
+  offlineProgress: (done, total) => `Offline mentés: ${done}/${total} fájl`,
+  offlineDone: 'Minden program elérhető offline.',
+  offlineFailed: (why) => `Az offline mentés nem sikerült: ${why}`,
 };
 
 const en = {
@@ -168,6 +173,11 @@ const en = {
   fileModes: 'sets file permissions, which the browser does not have',
   examplesFailed: (why) => `The examples could not be loaded: ${why}`,
   exampleLink: 'Link to this example',
+  offlineAll: 'Make all programs available offline',
+  offlineStarting: 'Saving for offline use…',
+  offlineProgress: (done, total) => `Saving for offline use: ${done} of ${total} files`,
+  offlineDone: 'All programs are available offline.',
+  offlineFailed: (why) => `Saving for offline use failed: ${why}`,
 };
 
 const tables = { hu, en };
