@@ -26,6 +26,14 @@ async function openPhone([width, height], name) {
 
 const frame = () => s.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
+// Waits until the terminal's box meets the condition, or gives up after a
+// while and leaves the judgement to the assertion that follows.
+async function settle(condition) {
+  await s.page.waitForFunction(`(${condition})(document.querySelector('.console'))`, { timeout: 10000 })
+    .catch(() => {});
+  await frame();
+}
+
 async function tap(selector) {
   const box = await (await s.page.$(selector)).boundingBox();
   await s.page.touchscreen.tap(box.x + Math.min(box.width / 2, 100), box.y + Math.min(box.height / 2, 60));
@@ -150,13 +158,16 @@ for (const size of SIZES) {
     await frame();
     assert.deepEqual(await cursorPlace(), { inBox: true, inView: true, panned: 0, focused: true });
     await insert('x'.repeat(70));
-    await frame();
+    // The terminal draws the echo and its box pans in later frames; how many
+    // depends on the machine's load, so wait for the result.
+    await s.waitForScreen('x'.repeat(70));
+    if (size[0] < 800) await settle((box) => box.scrollLeft > 0);
     const far = await cursorPlace();
     assert.equal(far.inBox && far.inView, true);
     assert.ok(size[0] > 800 || far.panned > 0, 'a phone upright pans to column 76');
     for (let i = 0; i < 3; i++) await enter();
     await s.waitForScreen((t) => t.endsWith('got 0d 0a\nLine:'), 'the third line');
-    await frame();
+    await settle((box) => box.scrollLeft === 0);
     assert.deepEqual(await cursorPlace(), { inBox: true, inView: true, panned: 0, focused: true });
     assert.equal((await sight()).pageScrolls, false);
   });
