@@ -89,9 +89,8 @@ std::string Line(std::mt19937_64& rng) {
 
 // Reads OTHER's lines and compares them with this build's.
 int Compare(const char* other, std::uint64_t count, std::uint64_t seed) {
-  const std::string command = std::string(other) + " " +
-                              std::to_string(count) + " " +
-                              std::to_string(seed);
+  const std::string command = std::string(other) + " " + std::to_string(count) +
+                              " " + std::to_string(seed);
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return 2;
   std::mt19937_64 rng(seed);
