@@ -52,6 +52,12 @@ static_assert(std::is_same_v<decltype(kMaxExtended), const Extended>);
 static_assert(std::is_same_v<decltype(IntPart), Extended(Extended)>);
 static_assert(std::is_same_v<decltype(Floor), Extended(Extended)>);
 static_assert(std::is_same_v<decltype(Abs), Extended(Extended)>);
+static_assert(std::is_same_v<decltype(DivideByTen), Extended(Extended)>);
+static_assert(std::is_same_v<decltype(MultiplyByTen), Extended(Extended)>);
+static_assert(
+    std::is_same_v<decltype(FractionDigits), void(Extended, int, int*)>);
+static_assert(std::is_same_v<decltype(IntegerDigits),
+                             int(Extended, Extended, int*, int)>);
 static_assert(std::is_same_v<decltype(Sqrt), Extended(Extended)>);
 static_assert(std::is_same_v<decltype(Pi), Extended()>);
 static_assert(std::is_same_v<decltype(Ln2), Extended()>);

@@ -138,6 +138,35 @@ template <class Operation>
   });
 }
 
+// x / 10 and x * 10, as the operators give them, without the general
+// operations' work for a second operand.
+[[gnu::always_inline]] constexpr Extended DivideByTen(Extended x) {
+  return Checked(
+      [&](soft::Flags& f) { return soft::DivideByTen(x.bits(), f); });
+}
+
+[[gnu::always_inline]] constexpr Extended MultiplyByTen(Extended x) {
+  return Checked(
+      [&](soft::Flags& f) { return soft::MultiplyByTen(x.bits(), f); });
+}
+
+// The digits the chain x = (x - whole) * 10, whole = IntPart(x) takes off
+// a fraction 0 <= x < 1, worked on integers.
+constexpr void FractionDigits(Extended x, int count, int* digits) {
+  soft::FractionDigits(x.bits(), count, digits);
+}
+
+// The digits of the terms a, a/10, a/100, ... above `limit`, worked on
+// integers while the terms are below 2^64 (soft::IntegerDigits).
+[[gnu::always_inline]] inline int IntegerDigits(Extended a, Extended limit,
+                                                int* digits, int capacity) {
+  soft::Flags flags;
+  const int count =
+      soft::IntegerDigits(a.bits(), limit.bits(), digits, capacity, flags);
+  CheckFlags(flags);
+  return count;
+}
+
 constexpr Extended Abs(Extended x) { return FromBits(soft::Abs(x.bits())); }
 
 [[gnu::always_inline]] constexpr Extended Sqrt(Extended x) {

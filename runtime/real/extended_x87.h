@@ -76,6 +76,52 @@ template <std::uint16_t kRounding>
   return RoundToWhole<kRoundDown>(value);
 }
 
+// x / 10 and x * 10: the processor's own operations.
+[[gnu::always_inline]] inline Extended DivideByTen(Extended x) {
+  return x / 10;
+}
+[[gnu::always_inline]] inline Extended MultiplyByTen(Extended x) {
+  return x * 10;
+}
+
+// Takes `count` digits off the fraction 0 <= x < 1: each is the whole part
+// of ten times the fraction left, which is below 10, and the next step takes
+// it off again.
+inline void FractionDigits(Extended x, int count, int* digits) {
+  Extended whole = 0;
+  for (int i = 0; i < count; ++i) {
+    x = (x - whole) * 10;
+    whole = IntPart(x);
+    digits[i] = static_cast<int>(static_cast<double>(whole));
+  }
+}
+
+// The digits of the terms a, a/10, a/100, ... of a >= 0 while they are
+// above `limit`: the digit of a term is the term minus ten times the whole
+// part of the term after it (0 when that is not above the limit), truncated
+// into 0..19. The k-th term's digit (from 1) goes to digits[k % capacity];
+// returns the number of terms. The whole part is taken by rounding toward
+// zero, which is exact, and only values known to be small are converted to
+// int, so nothing here can trap.
+inline int IntegerDigits(Extended a, Extended limit, int* digits,
+                         int capacity) {
+  int count = 0;
+  for (Extended term = a; term > limit;) {
+    const Extended next = term / 10;
+    const Extended nextWhole = next > limit ? IntPart(next) : Extended(0);
+    const Extended value = term - 10 * nextWhole;
+    int digit = 0;
+    if (value >= 19) {
+      digit = 19;
+    } else if (value >= 0) {
+      digit = static_cast<int>(static_cast<double>(IntPart(value)));
+    }
+    digits[++count % capacity] = digit;
+    term = next;
+  }
+  return count;
+}
+
 [[gnu::always_inline]] inline Extended Abs(Extended x) {
   asm("fabs" : "+t"(x));
   return x;

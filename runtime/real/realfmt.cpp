@@ -19,19 +19,6 @@
 namespace rt::detail {
 namespace {
 
-// A whole number below 19 as an int: it converts through double unchanged.
-[[gnu::always_inline]] inline int SmallWhole(Extended whole) {
-  return static_cast<int>(ToDouble(whole));
-}
-
-// trunc() of a digit computation. The values are within a rounding error of
-// 0..19; the clamp keeps the conversion to int safe even if they were not.
-[[gnu::always_inline]] inline int DigitValue(Extended value) {
-  if (!(value >= 0)) return 0;
-  if (!(value < 19)) return 19;
-  return SmallWhole(IntPart(value));
-}
-
 // Per-kind layout constants: the default width, the smallest width of the
 // exponent form, the length of the exponent part ("E", sign, digits), the
 // number of significant digits, and the two limits made from the kind's
@@ -250,21 +237,11 @@ struct Format {
 // suppresses the fraction digits.
 int AppendIntegerDigits(Extended a, Extended limit, int& budget,
                         Digits& digits) {
-  // The digit of a term is the term minus ten times the whole part of the
-  // term after it; the term after the last one counts as 0. Each digit is
-  // found as soon as the next term is, while the division for the term after
-  // that is under way. Only the last (smallest) terms give digits, so a ring
-  // of their digits suffices.
+  // Only the last (smallest) terms give digits, so a ring of their digits
+  // suffices.
   constexpr int kRing = 32;
   int ring[kRing];
-  int count = 0;
-  for (Extended term = a; term > limit;) {
-    const Extended next = term / 10;
-    const Extended nextWhole = next > limit ? IntPart(next) : Extended(0);
-    ++count;
-    ring[count % kRing] = DigitValue(term - 10 * nextWhole);
-    term = next;
-  }
+  const int count = IntegerDigits(a, limit, ring, kRing);
   int i = count;
   for (; i >= 1 && budget > 0; --i, --budget) digits.Append(ring[i % kRing]);
   if (i >= 1) {
@@ -272,18 +249,6 @@ int AppendIntegerDigits(Extended a, Extended limit, int& budget,
     budget = -1;
   }
   return count;
-}
-
-// Takes `count` digits off the fraction 0 <= a < 1: each is the whole part
-// of ten times the fraction left, which is below 10, and the next step takes
-// it off again.
-void TakeFractionDigits(Extended a, int count, int* digits) {
-  Extended whole = 0;
-  for (int i = 0; i < count; ++i) {
-    a = (a - whole) * 10;
-    whole = IntPart(a);
-    digits[i] = SmallWhole(whole);
-  }
 }
 
 // Appends the fraction digits of the magnitude a. Without integer digits, the
@@ -297,7 +262,7 @@ void AppendFractionDigits(Extended a, int integerCount, Extended limit,
   if (fixed && format.budget > format.decimals) format.budget = format.decimals;
   if (integerCount == 0 && a != 0) {
     while (a < limit) {
-      a = a * 10;
+      a = MultiplyByTen(a);
       --exponent;
       if (fixed) --format.budget;
     }
@@ -314,7 +279,7 @@ void AppendFractionDigits(Extended a, int integerCount, Extended limit,
     a = a - 1;
   }
   int fraction[kMaxBudget];
-  TakeFractionDigits(a, budget, fraction);
+  FractionDigits(a, budget, fraction);
   digits.AppendPlain(fraction, budget);
 }
 

@@ -119,13 +119,76 @@ constexpr Bits Divide(Bits a, Bits b, Flags& flags,
   // a * 2^65 / b = 2^64 + (2a - b) * 2^64 / b otherwise, where 0 <= a - b
   // < b and 0 < 2a - b < b. So one division with a quotient below 2^64 gives
   // the rest.
-  const U128 sa = ua.significand, sb = ub.significand;
+  // The excess is below 2^64 even where 2a is not, so it is formed modulo
+  // 2^64.
+  const std::uint64_t sa = ua.significand, sb = ub.significand;
   const bool aSmaller = sa < sb;
-  const U128 excess = (aSmaller ? 2 * sa - sb : sa - sb) << 64;
-  const U128 quotient = (U128{1} << 64) + excess / sb;
-  const bool inexact = excess % sb != 0;
+  const Quotient64 q = DivideWide(aSmaller ? 2 * sa - sb : sa - sb, 0, sb);
+  const U128 quotient = (U128{1} << 64) + q.quotient;
   return RoundPack(negative, ua.exponent - ub.exponent + 1 - (aSmaller ? 1 : 0),
-                   (quotient << 62) | (inexact ? 1 : 0), rounding, flags);
+                   (quotient << 62) | (q.remainder != 0 ? 1 : 0), rounding,
+                   flags);
+}
+
+inline constexpr Bits kTen{0xA000000000000000, detail::kExponentBias + 3};
+
+// x / 10, bit for bit what Divide(x, 10) gives: a finite x takes the
+// quotient from ShiftedTenth, with no wide division; anything else goes the
+// general way.
+constexpr Bits DivideByTen(Bits x, Flags& flags,
+                           Rounding rounding = Rounding::kNearest) {
+  if (ClassOf(x) != Class::kFinite) return Divide(x, kTen, flags, rounding);
+  const Unpacked u = Unpack(x);
+  const TenthQuotient q = ShiftedTenth(u.significand);
+  // x = s * 2^(e - 63), so x / 10 = (s * 2^64 / 10) * 2^(e - 127).
+  return RoundPack(u.negative, u.exponent, q.quotient | (q.inexact ? 1 : 0),
+                   rounding, flags);
+}
+
+// x * 10, bit for bit what Multiply(x, 10) gives, without the second
+// operand's checks.
+constexpr Bits MultiplyByTen(Bits x, Flags& flags,
+                             Rounding rounding = Rounding::kNearest) {
+  if (ClassOf(x) != Class::kFinite) return Multiply(x, kTen, flags, rounding);
+  const Unpacked u = Unpack(x);
+  // x * 10 = (s * 10) * 2^(e - 63).
+  return RoundPack(u.negative, u.exponent + 64, U128{u.significand} * 10,
+                   rounding, flags);
+}
+
+// x rounded to its 64 leading significant bits, to nearest even, for a
+// whole number x below 2^128.
+constexpr U128 RoundToSignificand(U128 x) {
+  const int dropped = 64 - LeadingZeros(x);
+  if (dropped <= 0) return x;
+  const U128 unit = U128{1} << dropped;
+  const U128 rest = x & (unit - 1);
+  const U128 kept = x - rest;
+  const U128 half = unit >> 1;
+  const bool up = rest > half || (rest == half && (kept & unit) != 0);
+  return up ? kept + unit : kept;
+}
+
+// The digits that the chain x = (x - whole) * 10, whole = IntPart(x) takes
+// off a fraction 0 <= x < 1, each product rounded to nearest, for at most
+// 18 digits. Every value of the chain is a whole multiple of x's last place
+// 2^-F: a rounding to 64 significant bits only clears low bits. So the chain
+// runs on the integer x * 2^F, where ten times it is exact and its rounding
+// is the product's. A fraction below 2^-61, where F would leave no room,
+// gives 18 zeros anyway: 10^18 * x stays below 1 with every rounding.
+constexpr void FractionDigits(Bits x, int count, int* digits) {
+  U128 a = 0;
+  int f = 0;
+  if (ClassOf(x) == Class::kFinite && Unpack(x).exponent >= 63 - 124) {
+    a = Unpack(x).significand;
+    f = 63 - Unpack(x).exponent;
+  }
+  for (int i = 0; i < count; ++i) {
+    const U128 product = RoundToSignificand(a * 10);
+    const U128 whole = product >> f;
+    digits[i] = static_cast<int>(whole);
+    a = product - (whole << f);
+  }
 }
 
 constexpr Bits Sqrt(Bits x, Flags& flags,
@@ -297,10 +360,15 @@ constexpr Bits RoundToInteger(Bits x, Flags& flags, Rounding rounding) {
   const U128 rest = value & (unit - 1);
   U128 whole = value >> fractionBits;
   if (rest != 0) flags.Raise(kInexact);
-  if (RoundsUp(u.negative, whole & 1, rest, unit >> 1, rounding)) ++whole;
+  if (RoundsUp(u.negative, whole & 1, rest, unit >> 1, rounding)) {
+    // One more may carry into a new leading bit: packed anew.
+    Flags exact;
+    return RoundPack(u.negative, 127, whole + 1, Rounding::kNearest, exact);
+  }
   if (whole == 0) return Zero(u.negative);
-  Flags exact;
-  return RoundPack(u.negative, 127, whole, Rounding::kNearest, exact);
+  // The fraction bits cleared: the leading bit and the exponent stay.
+  return Pack(u.negative, u.exponent + detail::kExponentBias,
+              static_cast<std::uint64_t>(whole << fractionBits));
 }
 
 // The value rounded to a signed integer of `bits` bits (32 or 64). A value
@@ -359,6 +427,116 @@ constexpr Bits Scale(Bits x, Bits n, Flags& flags) {
   const Unpacked ux = Unpack(x);
   return RoundPack(ux.negative, ux.exponent + shift + 64, ux.significand,
                    Rounding::kNearest, flags);
+}
+
+// --- The integer digit chain ------------------------------------------------
+
+// Whether a > b, for two positive values in the normal range or zero: their
+// encodings order as the values do.
+constexpr bool GreaterPositive(Bits a, Bits b) {
+  return a.signExponent != b.signExponent ? a.signExponent > b.signExponent
+                                          : a.significand > b.significand;
+}
+
+// The whole part of a value clamped into 0..19, below 0 counting as 0.
+constexpr int ClampedDigit(Bits x) {
+  const Class c = ClassOf(x);
+  if (x.negative() || c == Class::kZero) return 0;
+  if (c != Class::kFinite) return c == Class::kInfinity ? 19 : 0;
+  const Unpacked u = Unpack(x);
+  if (u.exponent < 0) return 0;
+  if (u.exponent > 4) return 19;
+  const auto whole = static_cast<int>(u.significand >> (63 - u.exponent));
+  return whole < 19 ? whole : 19;
+}
+
+// One step of the digit chain on a term t (x = t): next = t / 10, and the
+// digit t - 10 * IntPart(next), next counting as 0 unless above `limit`,
+// truncated into 0..19. The general operations, for any term.
+constexpr int DigitStep(Bits term, Bits limit, Bits& next, Flags& flags) {
+  next = DivideByTen(term, flags);
+  const Bits whole = GreaterPositive(next, limit)
+                         ? RoundToInteger(next, flags, Rounding::kTowardZero)
+                         : Zero(false);
+  return ClampedDigit(Subtract(term, MultiplyByTen(whole, flags), flags));
+}
+
+// The same step for a term 1/2 <= t < 2^64, on integers. The whole part W
+// of next is below 2^61, so 10 * W is an exact integer below 2^64, and
+// t - 10 * W is exact too: both lie on t's grid of 2^(e - 63) and differ by
+// less than 2^64 of its units.
+constexpr int SmallDigitStep(Unpacked t, Bits limit, Bits& next) {
+  const TenthQuotient q = ShiftedTenth(t.significand);
+  const Unpacked n =
+      RoundNormal(false, t.exponent, q.quotient | (q.inexact ? 1 : 0));
+  next = Pack(false, n.exponent + detail::kExponentBias, n.significand);
+  const std::uint64_t whole = n.exponent >= 0 && GreaterPositive(next, limit)
+                                  ? n.significand >> (63 - n.exponent)
+                                  : 0;
+  const int shift = 63 - t.exponent;
+  const U128 tenfold = U128{10 * whole} << shift;
+  if (tenfold >= t.significand) return 0;
+  const U128 digit = (t.significand - tenfold) >> shift;
+  return digit < 19 ? static_cast<int>(digit) : 19;
+}
+
+// The same step for a term 2^64 <= t < 2^16000, all but the rounding on
+// integers: t and P = 10 * IntPart(next), rounded, are whole numbers, so
+// the digit of their rounded difference is that of the exact one (a
+// rounding keeps a whole number below 19 and crosses neither 0 nor 19).
+// False, with nothing decided, where the two lie further apart than the
+// step expects.
+constexpr bool LargeDigitStep(Unpacked t, Bits limit, Bits& next, int& digit) {
+  const TenthQuotient q = ShiftedTenth(t.significand);
+  const Unpacked n =
+      RoundNormal(false, t.exponent, q.quotient | (q.inexact ? 1 : 0));
+  next = Pack(false, n.exponent + detail::kExponentBias, n.significand);
+  const int fraction = n.exponent < 63 ? 63 - n.exponent : 0;
+  const std::uint64_t whole = n.significand >> fraction << fraction;
+  const Unpacked p = RoundNormal(false, n.exponent + 64, U128{whole} * 10);
+  const int low = t.exponent < p.exponent ? t.exponent : p.exponent;
+  if (!GreaterPositive(next, limit) || low < 63 || t.exponent - low > 2 ||
+      p.exponent - low > 2)
+    return false;
+  const U128 a = U128{t.significand} << (t.exponent - low);
+  const U128 b = U128{p.significand} << (p.exponent - low);
+  const int scale = low - 63;
+  if (a <= b) {
+    digit = 0;
+  } else {
+    const U128 difference = a - b;
+    digit = scale >= 5 || (difference << scale) >= 19
+                ? 19
+                : static_cast<int>(difference << scale);
+  }
+  return true;
+}
+
+// One step of the chain, by the cheapest of the three that applies.
+constexpr int AnyDigitStep(Bits term, Bits limit, Bits& next, Flags& flags) {
+  const Unpacked t = Unpack(term);
+  if (t.exponent >= -1 && t.exponent < 64)
+    return SmallDigitStep(t, limit, next);
+  int digit = 0;
+  if (t.exponent >= 64 && t.exponent < 16000 &&
+      LargeDigitStep(t, limit, next, digit))
+    return digit;
+  return DigitStep(term, limit, next, flags);
+}
+
+// The digit chain of a value a >= 0 (AppendIntegerDigits in the formatter):
+// the terms a, a/10, a/100, ... while they are above `limit`, a positive
+// value in the normal range, each rounded to nearest. The digit of the k-th
+// term (from 1) goes to digits[k % capacity]; returns the number of terms.
+constexpr int IntegerDigits(Bits a, Bits limit, int* digits, int capacity,
+                            Flags& flags) {
+  int count = 0;
+  for (Bits term = a; GreaterPositive(term, limit);) {
+    Bits next;
+    digits[++count % capacity] = AnyDigitStep(term, limit, next, flags);
+    term = next;
+  }
+  return count;
 }
 
 // The constants as the x87 loads them with rounding to nearest.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -156,6 +157,111 @@ Bits SoftCompare(Bits a, Bits b, Flags& f) {
   return Word(3);
 }
 
+// The whole part by the C library's truncl, which leaves the control word
+// as it found it, so that no switch of the rounding can be reordered around
+// the chain's own operations.
+long double X87Trunc(long double x) { return std::trunc(x); }
+
+// The digit chain of a fraction (FractionDigits): the operand is made a
+// fraction 0 <= x < 1 by taking its magnitude and bringing an exponent of 0
+// or more down into [1/2, 1); anything not a number counts as zero. The 18
+// digits, each 0..10, come back four bits apiece.
+constexpr int kFractionDigits = 18;
+
+Bits AsFraction(Bits a) {
+  const Class c = ClassOf(a);
+  if (c != Class::kFinite) return Zero(false);
+  a = Abs(a);
+  if (a.biasedExponent() >= detail::kExponentBias)
+    a.signExponent = detail::kExponentBias - 1;
+  return a;
+}
+
+Bits PackedDigits(const int* digits) {
+  Bits packed{0, 0};
+  for (int i = 0; i < kFractionDigits; ++i) {
+    const auto digit = static_cast<std::uint64_t>(digits[i] & 15);
+    if (i < 16) {
+      packed.significand |= digit << (4 * i);
+    } else {
+      packed.signExponent |=
+          static_cast<std::uint16_t>(digit << (4 * (i - 16)));
+    }
+  }
+  return packed;
+}
+
+// The chain on the x87.
+Bits X87FractionDigits(Bits a, Bits) {
+  long double x = LongDoubleOf(AsFraction(a));
+  long double whole = 0;
+  int digits[kFractionDigits];
+  for (int i = 0; i < kFractionDigits; ++i) {
+    x = (x - whole) * 10;
+    whole = X87Trunc(x);
+    digits[i] = static_cast<int>(whole);
+  }
+  ResetUnit();  // the digits alone are compared
+  return PackedDigits(digits);
+}
+
+Bits SoftFractionDigits(Bits a, Bits, Flags&) {
+  int digits[kFractionDigits];
+  FractionDigits(AsFraction(a), kFractionDigits, digits);
+  return PackedDigits(digits);
+}
+
+// The digit chain of a value's whole terms (IntegerDigits): the operand's
+// magnitude, anything not a number counting as zero, with a limit just
+// below one as the formatter's. Every digit goes into a hash, the count
+// into the exponent field; the conditions are left out, as the x87 side
+// clears them to switch its rounding.
+inline constexpr Bits kDigitLimit{0xFFFFFFFFFFFFFB9A,
+                                  detail::kExponentBias - 1};
+
+Bits AsMagnitude(Bits a) {
+  return ClassOf(a) == Class::kFinite ? Abs(a) : Zero(false);
+}
+
+struct DigitHash {
+  std::uint64_t hash = 0xCBF29CE484222325;
+  void Add(int digit) {
+    hash = (hash ^ static_cast<std::uint64_t>(digit)) * 0x100000001B3;
+  }
+};
+
+Bits X87IntegerDigits(Bits a, Bits) {
+  const long double limit = LongDoubleOf(kDigitLimit);
+  DigitHash hash;
+  int count = 0;
+  for (long double term = LongDoubleOf(AsMagnitude(a)); term > limit;) {
+    const long double next = term / 10;
+    const long double whole = next > limit ? X87Trunc(next) : 0;
+    const long double value = term - 10 * whole;
+    int digit = 0;
+    if (value >= 19) {
+      digit = 19;
+    } else if (value >= 0) {
+      digit = static_cast<int>(X87Trunc(value));
+    }
+    hash.Add(digit);
+    ++count;
+    term = next;
+  }
+  ResetUnit();
+  return {hash.hash, static_cast<std::uint16_t>(count)};
+}
+
+Bits SoftIntegerDigits(Bits a, Bits, Flags& f) {
+  // The ring is as long as the chain, so every digit is kept.
+  int digits[5000];
+  const int count = IntegerDigits(AsMagnitude(a), kDigitLimit, digits, 5000, f);
+  DigitHash hash;
+  for (int k = 1; k <= count; ++k) hash.Add(digits[k]);
+  f = Flags{};
+  return {hash.hash, static_cast<std::uint16_t>(count)};
+}
+
 std::string Hex(Bits b) {
   char text[40];
   std::snprintf(text, sizeof text, "%04X:%016llX", b.signExponent,
@@ -245,6 +351,15 @@ constexpr Operation kOperations[] = {
      [](Bits a, Bits b, Flags& f) { return Multiply(a, b, f); }, RandomPartner},
     {"divide", RT_X87_BINARY("fdiv %%st(1), %%st"),
      [](Bits a, Bits b, Flags& f) { return Divide(a, b, f); }, RandomPartner},
+    // x / 10 and x * 10 against the x87 dividing and multiplying by a ten.
+    {"divide by ten",
+     [](Bits a, Bits) { return RT_X87_BINARY("fdiv %%st(1), %%st")(a, kTen); },
+     [](Bits a, Bits, Flags& f) { return DivideByTen(a, f); }, nullptr},
+    {"multiply by ten",
+     [](Bits a, Bits) { return RT_X87_BINARY("fmul %%st(1), %%st")(a, kTen); },
+     [](Bits a, Bits, Flags& f) { return MultiplyByTen(a, f); }, nullptr},
+    {"fraction digits", X87FractionDigits, SoftFractionDigits, nullptr},
+    {"integer digits", X87IntegerDigits, SoftIntegerDigits, nullptr},
     {"sqrt", RT_X87_UNARY("fsqrt"),
      [](Bits a, Bits, Flags& f) { return Sqrt(a, f); }, nullptr},
     {"to double", X87ToDouble,

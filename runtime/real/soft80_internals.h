@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "runtime/real/extended_bits.h"
 
@@ -121,6 +122,49 @@ constexpr U128 ShiftRightSticky(U128 x, int distance) {
   if (distance >= 128) return x != 0 ? 1 : 0;
   const bool lost = (x & ((U128{1} << distance) - 1)) != 0;
   return (x >> distance) | (lost ? 1 : 0);
+}
+
+// (high * 2^64 + low) / divisor and its remainder, for high < divisor, so
+// that the quotient fits in 64 bits. On x86-64 that is one divq instruction;
+// elsewhere, and at compile time, the compiler's 128-bit division.
+struct Quotient64 {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+
+constexpr Quotient64 DivideWide(std::uint64_t high, std::uint64_t low,
+                                std::uint64_t divisor) {
+#if defined(__x86_64__)
+  if (!std::is_constant_evaluated()) {
+    std::uint64_t quotient, remainder;
+    asm("divq %4"
+        : "=a"(quotient), "=d"(remainder)
+        : "a"(low), "d"(high), "rm"(divisor)
+        : "cc");
+    return {quotient, remainder};
+  }
+#endif
+  const U128 dividend = (U128{high} << 64) | low;
+  return {static_cast<std::uint64_t>(dividend / divisor),
+          static_cast<std::uint64_t>(dividend % divisor)};
+}
+
+// s * 2^64 / 10: the whole 128-bit quotient and whether a remainder is left.
+// s / 10 and s % 10 by a constant compile to a multiplication; with
+// 2^64 = 10 * K + 6, the remainder r's part r * 2^64 / 10 is r * K plus
+// (6r) / 10, so no wide division is needed.
+struct TenthQuotient {
+  U128 quotient;
+  bool inexact;
+};
+
+constexpr TenthQuotient ShiftedTenth(std::uint64_t s) {
+  constexpr std::uint64_t kTenthOf2To64 = ~std::uint64_t{0} / 10;
+  static_assert(U128{kTenthOf2To64} * 10 + 6 == U128{1} << 64);
+  const std::uint64_t high = s / 10;
+  const unsigned r = static_cast<unsigned>(s % 10);
+  const std::uint64_t low = r * kTenthOf2To64 + (6 * r) / 10;
+  return {(U128{high} << 64) | low, (6 * r) % 10 != 0};
 }
 
 // --- NaN operands ------------------------------------------------------------
@@ -245,11 +289,46 @@ constexpr RoundedFields RoundToFormat(Format format, bool negative,
   return {biased, static_cast<std::uint64_t>(kept)};
 }
 
+// The non-zero value significand * 2^(exponent - 127) rounded to nearest
+// even to 64 bits, unpacked, for a result known to be normal: what
+// RoundToFormat gives there, with the rest in one 64-bit word.
+constexpr Unpacked RoundNormal(bool negative, int exponent, U128 significand,
+                               Flags& flags) {
+  const int lead = LeadingZeros(significand);
+  significand <<= lead;
+  auto kept = static_cast<std::uint64_t>(significand >> 64);
+  const auto rest = static_cast<std::uint64_t>(significand);
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  int e = exponent - lead;
+  if (rest != 0) flags.Raise(kInexact);
+  if (rest > kHalf || (rest == kHalf && (kept & 1) != 0)) {
+    if (++kept == 0) {  // carried out of the significand
+      kept = kHalf;
+      ++e;
+    }
+  }
+  return {negative, e, kept};
+}
+
+// The same where the conditions do not matter.
+constexpr Unpacked RoundNormal(bool negative, int exponent, U128 significand) {
+  Flags ignored;
+  return RoundNormal(negative, exponent, significand, ignored);
+}
+
 // The value significand * 2^(exponent - 127) rounded to the 80-bit format:
-// the one rounding step every operation ends with.
+// the one rounding step every operation ends with. A normal result rounded
+// to nearest, the usual case, takes the short way.
 constexpr Bits RoundPack(bool negative, int exponent, U128 significand,
                          Rounding rounding, Flags& flags) {
   if (significand == 0) return Zero(negative);
+  const int biased =
+      exponent - LeadingZeros(significand) + detail::kExponentBias;
+  if (rounding == Rounding::kNearest && biased >= 1 &&
+      biased < kExtendedFormat.reservedExponent - 1) {
+    const Unpacked r = RoundNormal(negative, exponent, significand, flags);
+    return Pack(negative, r.exponent + detail::kExponentBias, r.significand);
+  }
   const RoundedFields r = RoundToFormat(kExtendedFormat, negative, exponent,
                                         significand, rounding, flags);
   if (r.biased >= kExtendedFormat.reservedExponent) {
