@@ -11,7 +11,8 @@
 #   tools/install-deps.sh web       also Emscripten (with the parser its
 #                                   optimised builds need), Node with npm,
 #                                   which runs the WebAssembly programs, and
-#                                   the headless browser the page's tests drive
+#                                   the headless browsers the page's tests
+#                                   drive (Chromium and Firefox ESR)
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev pkg-config libdw-dev libreadline-dev clang-format
@@ -22,7 +23,7 @@ for command in "$@"; do
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
     windows) packages+=(g++-mingw-w64-x86-64 wine64 googletest) ;;
     # Node may come with its own npm (as NodeSource's nodejs does).
-    web) packages+=(emscripten node-acorn nodejs chromium)
+    web) packages+=(emscripten node-acorn nodejs chromium firefox-esr)
          command -v npm >/dev/null || packages+=(npm) ;;
     *) echo "install-deps.sh: unknown command '$command' (known: aarch64 windows web)" >&2
        exit 2 ;;

@@ -47,6 +47,10 @@ EM_JS(int, kurzus_is_console, (int fd), { return kurzusIsConsole(fd); });
 EM_JS(int, kurzus_capture_calls, (), { return kurzusCaptureCalls(); });
 EM_JS(int, kurzus_capture_trap, (), { return kurzusCaptureTrap(); });
 
+// 1 when the last capture was cut short by the engine's limit on the calls
+// of a stack trace, so that it holds the innermost calls only.
+EM_JS(int, kurzus_calls_cut, (), { return kurzusCallsCut ? 1 : 0; });
+
 // The code offset of call `index` of the last capture.
 EM_JS(std::uint32_t, kurzus_call, (int index),
       { return kurzusCalls[index] >>> 0; });
@@ -77,9 +81,11 @@ FrameRecord records[kMaxRecords + 1];
 // The calls outside the program's entry function (the module's own start).
 std::size_t outerCalls = 0;
 
-// Lays captured calls [first, the entry function] out as a chain of records.
+// Lays captured calls [first, the entry function] out as a chain of records
+// (a capture cut short holds no calls outside the entry function).
 Fault ChainFrom(std::size_t first, std::size_t count) {
-  const std::size_t end = count > outerCalls ? count - outerCalls : 0;
+  const std::size_t outer = kurzus_calls_cut() ? 0 : outerCalls;
+  const std::size_t end = count > outer ? count - outer : 0;
   std::size_t n = 0;
   for (std::size_t i = first + 1; i < end && n < kMaxRecords; ++i, ++n) {
     records[n].address = kurzus_call(static_cast<int>(i));

@@ -19,6 +19,9 @@ var kurzusStackTop = 0;
 var kurzusCalls = [];
 // The calls of the trap being reported.
 var kurzusTrapCalls = [];
+// Whether the last capture, or the trap's, was cut short by the engine.
+var kurzusCallsCut = false;
+var kurzusTrapCut = false;
 
 // The compiled module, whose custom sections the program may read.
 var kurzusModule = null;
@@ -52,9 +55,21 @@ function kurzusSection(name) {
   return sections.length ? new Uint8Array(sections[0]) : new Uint8Array(0);
 }
 
-// A trap deep in the program's calls keeps every one of them in its trace.
+// A trap deep in the program's calls keeps every one of them in its trace,
+// where the engine allows: SpiderMonkey keeps the innermost 128 calls
+// whatever the limit says, V8 all of them.
 Error.stackTraceLimit = Infinity;
 
+// The most lines the engine writes in a stack trace (Infinity when it
+// wrote every call of a probe deeper than any fixed limit).
+var kurzusTraceLines = (function probe(depth) {
+  if (depth > 0) return probe(depth - 1);
+  var lines = String(new Error().stack).split('\n').filter(Boolean).length;
+  return lines > 256 ? Infinity : lines;
+})(256);
+
+// A frame of the module in either engine's trace: V8's "at NAME
+// (URL:wasm-function[N]:0xOFFSET)", SpiderMonkey's "NAME@URL:wasm-function[N]:0xOFFSET".
 function kurzusParseCalls(stack) {
   var calls = [];
   var re = /wasm-function\[\d+\]:0x([0-9a-fA-F]+)/;
@@ -65,13 +80,20 @@ function kurzusParseCalls(stack) {
   return calls;
 }
 
+function kurzusTraceCut(stack) {
+  return String(stack || '').split('\n').filter(Boolean).length >= kurzusTraceLines;
+}
+
 function kurzusCaptureCalls() {
-  kurzusCalls = kurzusParseCalls(new Error().stack);
+  var stack = new Error().stack;
+  kurzusCalls = kurzusParseCalls(stack);
+  kurzusCallsCut = kurzusTraceCut(stack);
   return kurzusCalls.length;
 }
 
 function kurzusCaptureTrap() {
   kurzusCalls = kurzusTrapCalls;
+  kurzusCallsCut = kurzusTrapCut;
   return kurzusCalls.length;
 }
 
@@ -139,18 +161,47 @@ function kurzusSetUpFiles() {
   FS.chdir(kurzusDir);
 }
 
-// The fault a trap stands for, numbered as platform::FaultKind.
+// The traps of the program as the JavaScript engines throw them: the
+// error's type, a pattern of its message in V8 (Chromium, Node) or in
+// SpiderMonkey (Firefox), and the fault it stands for, numbered as
+// platform::FaultKind. The first row that fits counts; an error that no row
+// fits is no trap of the program.
+var kurzusTraps = [
+  // The engine's call stack exhausted: V8 throws a RangeError "Maximum call
+  // stack size exceeded", SpiderMonkey an InternalError "too much recursion".
+  ['RangeError', /call stack/i, 4],
+  ['InternalError', /too much recursion/i, 4],
+  ['RuntimeError', /call stack|too much recursion/i, 4],
+  // A memory access outside the module: V8 "memory access out of bounds",
+  // SpiderMonkey "index out of bounds".
+  ['RuntimeError', /out of bounds/i, 0],
+  // Integer division by zero: V8 "divide by zero" and "remainder by zero",
+  // SpiderMonkey "integer divide by zero".
+  ['RuntimeError', /(divide|remainder) by zero/i, 5],
+  // A quotient or a converted real outside the integer's range: V8 "divide
+  // result unrepresentable" and "float unrepresentable in integer range",
+  // SpiderMonkey "integer overflow" and "invalid conversion to integer".
+  ['RuntimeError', /unrepresentable|integer overflow|conversion to integer/i, 8],
+  // V8 "unreachable", SpiderMonkey "unreachable executed".
+  ['RuntimeError', /unreachable/i, 2],
+  // Any other trap of the module (an indirect call that fails, ...).
+  ['RuntimeError', /(?:)/, 15],
+];
+
+// The error type NAME of this engine: WebAssembly's own or a global one
+// (InternalError exists in SpiderMonkey only).
+function kurzusErrorType(name) {
+  return name === 'RuntimeError' ? WebAssembly.RuntimeError : globalThis[name];
+}
+
+// The fault the error E stands for, or -1 when it is no trap.
 function kurzusFaultKind(e) {
-  if (e instanceof RangeError && /call stack/i.test(e.message)) return 4;
-  if (!(e instanceof WebAssembly.RuntimeError)) return 15;
-  var message = String(e.message);
-  if (/out of bounds/.test(message)) return 0;
-  if (/divide by zero/.test(message)) return 5;
-  if (/integer overflow/.test(message)) return 6;
-  if (/unrepresentable/.test(message)) return 8;
-  if (/unreachable/.test(message)) return 2;
-  if (/call stack/.test(message)) return 4;
-  return 15;
+  var message = String(e && e.message);
+  var row = kurzusTraps.find(function(t) {
+    var type = kurzusErrorType(t[0]);
+    return typeof type == 'function' && e instanceof type && t[1].test(message);
+  });
+  return row ? row[2] : -1;
 }
 
 // Runs an export of the program; a trap in it, now or after the program
@@ -166,21 +217,34 @@ async function kurzusRunExport(run) {
 
 var kurzusReporting = false;
 
+// Whether the program's own stack (in the module's memory, below the
+// base it starts from) is exhausted: its pointer has passed the end or
+// wrapped around below address 0. A deep recursion exhausts it before the
+// engine's call stack in SpiderMonkey, and the access beyond it traps as
+// one outside the memory.
+function kurzusStackExhausted() {
+  var sp = stackSave() >>> 0;
+  return sp < (_emscripten_stack_get_end() >>> 0) || sp > (_emscripten_stack_get_base() >>> 0);
+}
+
 function kurzusTrap(e) {
   if (kurzusEnded) return;
   // An error that is no trap of the program (the host failed), or a trap
   // while the report of one is written, ends the run at once.
-  if (kurzusReporting || !(e instanceof WebAssembly.RuntimeError || e instanceof RangeError)) {
+  var kind = kurzusFaultKind(e);
+  if (kind === 0 && kurzusStackExhausted()) kind = 4;
+  if (kurzusReporting || kind < 0) {
     if (typeof console != 'undefined') console.error(e);
     kurzusExit(255);
     return;
   }
   kurzusTrapCalls = kurzusParseCalls(e.stack);
+  kurzusTrapCut = kurzusTraceCut(e.stack);
   stackRestore(kurzusStackTop);
   Asyncify.state = Asyncify.State.Normal;
   Asyncify.currData = null;
   kurzusReporting = true;
-  kurzusRunExport(function() { Module['_kurzus_fault'](kurzusFaultKind(e)); });
+  kurzusRunExport(function() { Module['_kurzus_fault'](kind); });
 }
 
 Module['preRun'] = [].concat(Module['preRun'] || [], [kurzusSetUpFiles]);

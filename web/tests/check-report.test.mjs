@@ -1,6 +1,6 @@
 // A teacher's class check (kurzus-check --each, the build machine's checker)
 // of three submissions, one of them printing markup and control bytes: its
-// report.html, opened in headless Chromium, shows every byte as text, runs
+// report.html, opened in the headless browser, shows every byte as text, runs
 // no script, and is saved as a screenshot.
 import test from 'node:test';
 import assert from 'node:assert/strict';
@@ -8,14 +8,11 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { artifacts } from './harness.mjs';
+import { artifacts, browserName, launchBrowser } from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const zoo = path.join(here, '../../checker/zoo');
-const modules = process.env.KURZUS_NODE_MODULES ?? path.join(here, '../node_modules');
-const puppeteer = createRequire(path.join(modules, 'x.js'))('puppeteer-core');
 
 // A class folder every user may read: the superuser's checker runs the
 // submissions as an ordinary user.
@@ -50,13 +47,8 @@ test('a class report shows what the submissions printed as text and runs no scri
     assert.match(run.stdout, /\ncecil +- +nincs futtatható fájl/);
 
     fs.mkdirSync(artifacts, { recursive: true });
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kurzus-chromium-'));
-    const browser = await puppeteer.launch({
-      executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-      headless: true,
-      userDataDir: profile,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-first-run'],
-    });
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), `kurzus-${browserName}-`));
+    const browser = await launchBrowser(profile, profile);
     try {
       const page = await browser.newPage();
       const dialogs = [];
@@ -75,7 +67,7 @@ test('a class report shows what the submissions printed as text and runs no scri
       assert.equal(facts.lang, 'hu');
       assert.ok(facts.text.includes('<script>alert(1)</script>'), 'the markup shows as text');
       assert.ok(facts.text.includes('␛[2J'), 'ESC shows as its symbol');
-      await page.screenshot({ path: path.join(artifacts, 'class-report.png'), fullPage: true });
+      await page.screenshot({ path: path.join(artifacts, `class-report.${browserName}.png`), fullPage: true });
     } finally {
       await browser.close();
       fs.rmSync(profile, { recursive: true, force: true });

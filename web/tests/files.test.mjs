@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { PATIENCE_MS, cp852, openEchoSession } from './harness.mjs';
+import { cp852, openEchoSession } from './harness.mjs';
 
 let s;
 before(async () => {
@@ -77,14 +77,8 @@ test('upload stores a file byte for byte, download gives the same bytes back', a
   assert.equal(await s.page.$eval('#file-text', (e) => e.readOnly), true);
   assert.match(await s.page.$eval('#file-text', (e) => e.value), /^000000 {2}01 00 ff 7f 0d 0a 1a$/);
 
-  const downloads = path.join(dir, 'downloads');
-  const cdp = await s.page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await s.page.click(`${rowOf('szamok.dat')} button[title$="letöltése"]`);
-  const file = path.join(downloads, 'szamok.dat');
-  for (const until = Date.now() + PATIENCE_MS; Date.now() < until && !fs.existsSync(file);)
-    await new Promise((r) => setTimeout(r, 25));
-  assert.deepEqual(fs.readFileSync(file), bytes);
+  const click = () => s.page.click(`${rowOf('szamok.dat')} button[title$="letöltése"]`);
+  assert.deepEqual(await s.download(click, 'szamok.dat'), bytes);
   fs.rmSync(dir, { recursive: true, force: true });
   await s.screenshot('files-panel');
 });

@@ -1,10 +1,14 @@
-// Drives the course page in headless Chromium (Debian's /usr/bin/chromium,
-// through puppeteer-core) for the browser tests. Settings come from the
+// Drives the course page in a headless browser for the browser tests:
+// Debian's Chromium (through the DevTools protocol) or Firefox ESR (through
+// WebDriver BiDi), both through puppeteer-core. Settings come from the
 // environment that CTest gives:
 //   KURZUS_SITE          the built site
 //   KURZUS_NODE_MODULES  the node_modules folder holding puppeteer-core
 //   KURZUS_ARTIFACTS     where screenshots and measurements go
-//   CHROMIUM             the browser (default /usr/bin/chromium)
+//   KURZUS_BROWSER       chromium (the default) or firefox
+//   CHROMIUM, FIREFOX    the browsers (default /usr/bin/chromium and
+//                        /usr/bin/firefox-esr)
+import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -23,6 +27,44 @@ const puppeteer = createRequire(path.join(modules, 'x.js'))('puppeteer-core');
 // own waits have the same default.)
 export const PATIENCE_MS = 30000;
 
+export const browserName = process.env.KURZUS_BROWSER ?? 'chromium';
+
+// The launch options of each browser. Firefox saves downloads into the
+// folder its preferences name without asking; Chromium is told the folder
+// through the DevTools protocol once it runs.
+const launchOptions = {
+  chromium: () => ({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-first-run'],
+  }),
+  firefox: (downloads) => ({
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+    extraPrefsFirefox: {
+      'browser.download.folderList': 2,
+      'browser.download.dir': downloads,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      // The offline test runs in Chromium; here the page's service worker
+      // would only fetch stand-in programs past the request interception.
+      'dom.serviceWorkers.enabled': false,
+    },
+  }),
+};
+
+// Starts the browser of the test run headless, with its profile in
+// PROFILE and its downloads going to DOWNLOADS.
+export async function launchBrowser(profile, downloads) {
+  const options = launchOptions[browserName];
+  assert.ok(options, `KURZUS_BROWSER is chromium or firefox, not ${browserName}`);
+  const browser = await puppeteer.launch({ headless: true, userDataDir: profile, ...options(downloads) });
+  if (browserName === 'chromium') {
+    const cdp = await browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  }
+  return browser;
+}
+
 // A stand-in program served as programs/NAME.mjs and listed in the manifest.
 function fixtureRoutes(fixtures) {
   return new Map(Object.entries(fixtures).map(([name, file]) =>
@@ -37,13 +79,10 @@ export class PageSession {
     session.server = await serve(site);
     session.port = session.server.address().port;
     session.url = `http://127.0.0.1:${session.port}/`;
-    session.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kurzus-chromium-'));
-    session.browser = await puppeteer.launch({
-      executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-      headless: true,
-      userDataDir: session.profile,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-first-run'],
-    });
+    session.profile = fs.mkdtempSync(path.join(os.tmpdir(), `kurzus-${browserName}-`));
+    session.downloads = path.join(session.profile, 'downloads');
+    fs.mkdirSync(session.downloads);
+    session.browser = await launchBrowser(session.profile, session.downloads);
     session.page = await session.browser.newPage();
     await session.page.setViewport({ width: 1500, height: 1000 });
     session.errors = [];
@@ -55,8 +94,9 @@ export class PageSession {
 
   async #serveFixtures(fixtures, replace) {
     const routes = fixtureRoutes(fixtures);
-    // The page's service worker would fetch these itself, past the interception.
-    await this.page.setBypassServiceWorker(true);
+    // The page's service worker would fetch these itself, past the
+    // interception (Firefox runs without service workers).
+    if (browserName === 'chromium') await this.page.setBypassServiceWorker(true);
     await this.page.setRequestInterception(true);
     this.page.on('request', async (request) => {
       const url = new URL(request.url());
@@ -176,9 +216,23 @@ export class PageSession {
     }));
   }
 
+  // Clicks what starts a download and returns the bytes of the file NAME
+  // once it is there; the file is removed again.
+  async download(click, name) {
+    const file = path.join(this.downloads, name);
+    fs.rmSync(file, { force: true });
+    await click();
+    for (const until = Date.now() + PATIENCE_MS; Date.now() < until && !fs.existsSync(file);)
+      await new Promise((r) => setTimeout(r, 25));
+    const bytes = fs.readFileSync(file);
+    fs.rmSync(file);
+    return bytes;
+  }
+
   async screenshot(name) {
     fs.mkdirSync(artifacts, { recursive: true });
-    const file = path.join(artifacts, `${name}.png`);
+    const suffix = browserName === 'chromium' ? '' : `.${browserName}`;
+    const file = path.join(artifacts, `${name}${suffix}.png`);
     await this.page.screenshot({ path: file });
     return file;
   }

@@ -49,9 +49,15 @@ for (const [width, height] of [[1366, 768], [1920, 1080]]) {
       assert.equal(scrolls, false, `${name} scrolls sideways`);
       assert.deepEqual(lines.filter((l) => l.length <= 80 && l.rows !== 1), [], `${name}: a line of 80 wraps`);
       assert.ok(lines.every((l) => l.marker));
-      // At 1366 px aruk's two longer lines do not fit: each wraps once.
-      if (name === 'aruk' && width === 1366)
-        assert.deepEqual(lines.filter((l) => l.length > 80).map((l) => l.rows), [2, 2]);
+      // At 1366 px aruk's longest line (87) does not fit and wraps once;
+      // its other longer one (a column or two over 80) fits or wraps as the
+      // browser's scrollbars leave room.
+      if (name === 'aruk' && width === 1366) {
+        const longer = lines.filter((l) => l.length > 80);
+        assert.equal(longer.length, 2);
+        assert.ok(longer.every((l) => l.rows <= 2));
+        assert.equal(longer.find((l) => l.length === 87)?.rows, 2);
+      }
       const terminal = await terminalFacts();
       assert.equal(terminal.cols, 80);
       assert.ok(terminal.font >= 11 && terminal.font <= 14, `font ${terminal.font}`);

@@ -1,7 +1,8 @@
 // Lighthouse's audit of the page, with its default (mobile) profile, on the
 // home page and on a program's page: accessibility and best practices must
 // stay clean. Performance is not asserted: it depends on how busy the
-// machine is. The report goes to the artifacts folder.
+// machine is. The report goes to the artifacts folder. Chromium only:
+// Lighthouse drives its browser through the DevTools protocol.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';

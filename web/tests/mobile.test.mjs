@@ -4,6 +4,10 @@
 // above the on-screen keyboard; a tap on the console opens the keyboard, and
 // text comes in as a phone's keyboard gives it: inserted and composed text
 // (the DevTools protocol's IME input), Enter and Backspace.
+// Chromium only (web/CMakeLists.txt registers no Firefox run): WebDriver
+// BiDi, which drives Firefox, has no mobile emulation with touch events and
+// no IME input; its keyboard actions are a desktop keyboard's keys, which
+// the console test already types in both browsers.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { PageSession } from './harness.mjs';

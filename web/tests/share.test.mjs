@@ -2,28 +2,12 @@
 // CR LF line ends, scrollback included, and the address that names a view
 // of a program, down to one example.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { PATIENCE_MS, PageSession, openEchoSession } from './harness.mjs';
+import { PageSession, openEchoSession } from './harness.mjs';
 
 let s;
 before(async () => { s = await PageSession.open(); });
 after(async () => s?.close());
-
-async function downloaded(session, click, name) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kurzus-save-'));
-  const cdp = await session.page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
-  await click();
-  const file = path.join(dir, name);
-  for (const until = Date.now() + PATIENCE_MS; Date.now() < until && !fs.existsSync(file);)
-    await new Promise((r) => setTimeout(r, 25));
-  const bytes = fs.readFileSync(file);
-  fs.rmSync(dir, { recursive: true, force: true });
-  return bytes;
-}
 
 const view = () => s.page.evaluate(() => ({
   hash: location.hash,
@@ -82,7 +66,7 @@ test('the saved dialogue is UTF-8 text with CR LF line ends and the scrollback',
     // Sixty lines scroll far past the terminal's 25 rows.
     for (let i = 1; i <= 60; i++) await echo.type(`sor ${i} ő\r`);
     await echo.waitForScreen('got 73 6f 72 20 36 30 20 8b 0d 0a');
-    const bytes = await downloaded(echo, () => echo.page.click('#save-dialogue'), 'echo-parbeszed.txt');
+    const bytes = await echo.download(() => echo.page.click('#save-dialogue'), 'echo-parbeszed.txt');
     const text = bytes.toString('utf8');
     assert.equal(Buffer.from(text, 'utf8').equals(bytes), true, 'valid UTF-8');
     assert.equal(text.replaceAll('\r\n', '').includes('\n'), false, 'no bare LF');
