@@ -8,24 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "bench/number_inputs.h"
 #include "bench/pairs.h"
 #include "runtime/real/numconv.h"
 #include "runtime/real/realfmt.h"
 
 namespace bench {
 namespace {
-
-struct Value {
-  const char* name;
-  long double value;  // a 64-bit real widened exactly, as Write passes it
-};
-
-const Value kValues[] = {
-    {"small", static_cast<long double>(3.14159)},
-    {"large", static_cast<long double>(987654321.125)},
-    {"1e30", static_cast<long double>(1e30)},
-    {"fraction", static_cast<long double>(0.001234)},
-};
 
 // A real laid out both ways: a width of 10 with 2 decimals, and the default
 // exponent form with its 16 significant digits.
@@ -71,24 +60,6 @@ void AddFormatPairs() {
     }
   }
 }
-
-struct Token {
-  const char* name;
-  const char* text;
-};
-
-const Token kIntegerTokens[] = {
-    {"short", "42"},
-    {"negative", "-12345"},
-    {"max", "2147483647"},
-};
-
-const Token kRealTokens[] = {
-    {"short", "3.14"},
-    {"exponent", "-12.5e3"},
-    {"long", "1234567.891"},
-    {"fraction", "0.000123"},
-};
 
 // Registers the pair for one token: `ours` converts a token as the runtime
 // reads it, `libc` the same text with the C library's function.

@@ -11,34 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "bench/number_inputs.h"
 #include "runtime/real/numconv.h"
 #include "runtime/real/realfmt.h"
 
 namespace {
 
 constexpr int kRepeats = 1000;
-
-struct Value {
-  const char* name;
-  long double value;
-};
-const Value kValues[] = {
-    {"small", static_cast<long double>(3.14159)},
-    {"large", static_cast<long double>(987654321.125)},
-    {"1e30", static_cast<long double>(1e30)},
-    {"fraction", static_cast<long double>(0.001234)},
-};
-
-struct Token {
-  const char* name;
-  const char* text;
-};
-const Token kTokens[] = {
-    {"short", "3.14"},
-    {"exponent", "-12.5e3"},
-    {"long", "1234567.891"},
-    {"fraction", "0.000123"},
-};
 
 volatile int sink;
 volatile long double realSink;
@@ -77,7 +56,7 @@ void Parse(const char* text, bool libc) {
 [[gnu::noinline]] bool Job(const std::string& job) {
   for (const bool libc : {false, true}) {
     const std::string side = libc ? "/libc" : "/rt";
-    for (const Value& v : kValues) {
+    for (const bench::Value& v : bench::kValues) {
       for (const bool fixed : {true, false}) {
         const std::string name = std::string("format/") +
                                  (fixed ? "fixed2/" : "exponent/") + v.name +
@@ -88,7 +67,7 @@ void Parse(const char* text, bool libc) {
         }
       }
     }
-    for (const Token& t : kTokens) {
+    for (const bench::Token& t : bench::kRealTokens) {
       if (job == std::string("parse-real/") + t.name + side) {
         Parse(t.text, libc);
         return true;
