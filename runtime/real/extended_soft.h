@@ -108,7 +108,7 @@ constexpr Extended FromBits(ExtendedBits bits) {
   return Extended::FromBits(bits);
 }
 
-// significand * 2^exponent, for constants.
+// significand * 2^exponent, rounded once to nearest.
 constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
   soft::Flags exact;
   return FromBits(soft::RoundPack(false, exponent + 127, significand,

@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #include "runtime/errors.h"
 #include "runtime/real/soft80.h"
@@ -28,9 +29,10 @@ inline ExtendedBits BitsOf(Extended value) { return BitsOfLongDouble(value); }
 
 inline Extended FromBits(ExtendedBits bits) { return LongDoubleOf(bits); }
 
-// significand * 2^exponent, for constants: exact while the result is normal.
+// significand * 2^exponent: exact while the result is normal.
 constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
   Extended value = static_cast<Extended>(significand);
+  if (!std::is_constant_evaluated()) return __builtin_scalbnl(value, exponent);
   for (; exponent > 0; --exponent) value = value * 2;
   for (; exponent < 0; ++exponent) value = value / 2;
   return value;

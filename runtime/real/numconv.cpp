@@ -252,8 +252,55 @@ constexpr PowerTable kPowersOfTen = MakePowerTable();
   return PowerOfTenBeyondTable(count, overflow);
 }
 
+// 5^k for k up to 27, the powers below 2^64.
+constexpr std::size_t kFivePowers = 28;
+struct FivePowers {
+  std::uint64_t value[kFivePowers];
+};
+
+constexpr FivePowers MakeFivePowers() {
+  FivePowers powers{};
+  std::uint64_t power = 1;
+  for (std::size_t k = 0; k < kFivePowers; ++k) {
+    powers.value[k] = power;
+    power *= 5;
+  }
+  return powers;
+}
+
+constexpr FivePowers kPowersOfFive = MakeFivePowers();
+
+// The value of sum / 10^fraction, then times or over 10^exponent, when both
+// steps are exact: sum = q * 5^fraction makes the quotient q * 2^-fraction,
+// and the scaling keeps q * 5^exponent below 2^64 or divides q by it
+// without remainder. The 80-bit steps then round nothing, so the integer
+// times a power of two is their result. False where a step would round.
+bool ExactMagnitude(std::uint64_t sum, std::size_t fraction, int exponent,
+                    bool exponentNegative, Extended& value) {
+  const auto e = static_cast<std::size_t>(exponent);
+  if (fraction >= kFivePowers || e >= kFivePowers) return false;
+  const std::uint64_t fivesOfFraction = kPowersOfFive.value[fraction];
+  const std::uint64_t fivesOfExponent = kPowersOfFive.value[e];
+  if (sum % fivesOfFraction != 0) return false;
+  std::uint64_t q = sum / fivesOfFraction;
+  int twos = -static_cast<int>(fraction);
+  if (exponentNegative) {
+    if (q % fivesOfExponent != 0) return false;
+    q /= fivesOfExponent;
+    twos -= exponent;
+  } else {
+    if (q > ~std::uint64_t{0} / fivesOfExponent) return false;
+    q *= fivesOfExponent;
+    twos += exponent;
+  }
+  value = q == 0 ? Extended(0) : MakeExtended(q, twos);
+  return true;
+}
+
 // The magnitude of a well-formed real, or 0 with overflow set when it leaves
-// the range.
+// the range: the digits summed, divided by ten to the number of fraction
+// digits, then scaled by ten to the exponent, each step rounded once.
+// Dividing or multiplying by 10^0 = 1 changes nothing and is left out.
 Extended RealMagnitude(const RealSyntax& syntax, bool& overflow) {
   if (syntax.exponent >= kExponentLimit) {
     overflow = true;
@@ -266,15 +313,25 @@ Extended RealMagnitude(const RealSyntax& syntax, bool& overflow) {
       integerTaken == syntax.integerDigits.size()
           ? SumDigitsExactly(syntax.fractionDigits, exact)
           : 0;
-  Extended sum = AccumulateDigits(syntax.integerDigits.substr(integerTaken),
-                                  Extended(exact), overflow);
+  const std::size_t fraction = syntax.fractionDigits.size();
+  Extended sum;
+  if (integerTaken == syntax.integerDigits.size() &&
+      fractionTaken == fraction &&
+      ExactMagnitude(exact, fraction, syntax.exponent, syntax.exponentNegative,
+                     sum))
+    return sum;
+  sum = AccumulateDigits(syntax.integerDigits.substr(integerTaken),
+                         Extended(exact), overflow);
   if (overflow) return 0;
   sum = AccumulateDigits(syntax.fractionDigits.substr(fractionTaken), sum,
                          overflow);
   if (overflow) return 0;
-  const Extended divisor = PowerOfTen(syntax.fractionDigits.size(), overflow);
-  if (overflow) return 0;
-  sum = sum / divisor;
+  if (fraction > 0) {
+    const Extended divisor = PowerOfTen(fraction, overflow);
+    if (overflow) return 0;
+    sum = sum / divisor;
+  }
+  if (syntax.exponent == 0) return sum;
   const Extended scale =
       PowerOfTen(static_cast<std::size_t>(syntax.exponent), overflow);
   if (overflow) return 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "runtime/platform/platform.h"
@@ -182,6 +183,69 @@ TEST(ParseReal, SumsTheDigitsStepByStep) {
     }
     const std::string text = std::string(c.integer) + "." + c.fraction;
     EXPECT_TRUE(SameReal(ParseReal(text).value, sum / power)) << text;
+  }
+}
+
+// A text's value as the steps give it: the digits summed one by one, the
+// sum divided by the power of ten of the fraction digits, then multiplied or
+// divided by that of the exponent, each step rounded to 80 bits.
+Extended Stepwise(const std::string& integer, const std::string& fraction,
+                  int exponent) {
+  const auto power = [](std::size_t count) {
+    Extended p = 1;
+    for (std::size_t i = 0; i < count; ++i) p = p * 10;
+    return p;
+  };
+  Extended sum = 0;
+  for (const char d : integer + fraction) sum = sum * 10 + (d - '0');
+  sum = sum / power(fraction.size());
+  const Extended scale = power(static_cast<std::size_t>(std::abs(exponent)));
+  return exponent < 0 ? sum / scale : sum * scale;
+}
+
+// Texts whose steps round nothing take a shorter way to the same value:
+// short sums, sums that are multiples of powers of five, and the edges where
+// a step starts to round (a product past 2^64, a quotient with a remainder).
+TEST(ParseReal, ExactTextsGiveTheStepwiseValue) {
+  const struct {
+    const char* integer;
+    const char* fraction;
+    int exponent;
+  } edges[] = {
+      {"18446744073709551615", "", 0},   // 2^64 - 1
+      {"3689348814741910323", "", 1},    // times 5 just below 2^64
+      {"3689348814741910324", "", 1},    // times 5 past it
+      {"7450580596923828125", "", -27},  // 5^27 over 10^27
+      {"7450580596923828125", "", -28},
+      {"1", "", 27},
+      {"1", "", 28},
+      {"0", "0000000000000000000000000001", 0},
+      {"", "7450580596923828125", 0},  // 5^27 over 10^19
+      {"12", "5", 3},
+      {"0", "", 30},
+      {"", "25", -26},
+  };
+  for (const auto& c : edges) {
+    const std::string text = std::string(c.integer) + "." + c.fraction + "e" +
+                             std::to_string(c.exponent);
+    EXPECT_TRUE(SameReal(ParseReal(text).value,
+                         Stepwise(c.integer, c.fraction, c.exponent)))
+        << text;
+  }
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 100000; ++i) {
+    std::string digits = std::to_string(rng() % 100000000);
+    if (rng() % 2 == 0) digits += std::string(rng() % 4, '0');
+    if (rng() % 2 == 0) digits = std::to_string(5 * (rng() % 1000000)) + "25";
+    const std::size_t point = rng() % (digits.size() + 1);
+    const std::string integer = digits.substr(0, point);
+    const std::string fraction = digits.substr(point);
+    const int exponent = static_cast<int>(rng() % 61) - 30;
+    const std::string text =
+        integer + "." + fraction + "E" + std::to_string(exponent);
+    ASSERT_TRUE(
+        SameReal(ParseReal(text).value, Stepwise(integer, fraction, exponent)))
+        << text;
   }
 }
 

@@ -47,9 +47,10 @@ ExtendedBits RandomValue(std::mt19937_64& rng) {
 }
 
 // A decimal text of up to 20 digits with a point somewhere, sometimes with
-// an exponent.
+// an exponent; one in four is short, as typed input mostly is.
 std::string RandomDecimal(std::mt19937_64& rng) {
-  std::string text = std::to_string(rng() % 1000000000000ULL);
+  const std::uint64_t range = rng() % 4 == 0 ? 100000 : 1000000000000ULL;
+  std::string text = std::to_string(rng() % range);
   text.insert(rng() % (text.size() + 1), ".");
   if (text == ".") text = "0.5";
   if (rng() % 3 == 0) {

@@ -1,10 +1,11 @@
 // One formatter or ParseReal job of the benchmarks (numbers_bench.cpp),
-// or the C library's function on the same value or text, run 1000 times in
-// Job() and nothing else, for counting its instructions with callgrind
-// (bench/unit-count), where the benchmark library's own loop would blur
-// the count.
+// or the C library's function on the same value or text, run REPEATS times
+// (1000 unless given) in Job() and nothing else: for counting its
+// instructions with callgrind (bench/unit-count), where the benchmark
+// library's own loop would blur the count, and for timing whole runs under
+// an emulator (bench/unit-cost-arm).
 //   unit_count format/exponent/1e30/rt
-//   unit_count parse-real/short/libc
+//   unit_count parse-real/short/libc 100000
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kRepeats = 1000;
+int repeats = 1000;
 
 volatile int sink;
 volatile long double realSink;
@@ -25,7 +26,7 @@ volatile long double realSink;
 void Format(long double value, bool fixed, bool libc) {
   volatile long double input = value;
   char text[256];
-  for (int i = 0; i < kRepeats; ++i) {
+  for (int i = 0; i < repeats; ++i) {
     if (libc) {
       sink = std::snprintf(text, sizeof text, fixed ? "%10.2Lf" : "%23.15LE",
                            static_cast<long double>(input));
@@ -41,7 +42,7 @@ void Format(long double value, bool fixed, bool libc) {
 
 void Parse(const char* text, bool libc) {
   const char* volatile input = text;
-  for (int i = 0; i < kRepeats; ++i) {
+  for (int i = 0; i < repeats; ++i) {
     if (libc) {
       char* end;
       realSink = std::strtold(input, &end);
@@ -80,8 +81,11 @@ void Parse(const char* text, bool libc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || !Job(argv[1])) {
-    std::fprintf(stderr, "usage: unit_count JOB (as runtime_bench names it)\n");
+  if (argc == 3) repeats = std::atoi(argv[2]);
+  if (argc < 2 || argc > 3 || repeats < 0 || !Job(argv[1])) {
+    std::fprintf(stderr,
+                 "usage: unit_count JOB [REPEATS] (JOB as runtime_bench "
+                 "names it)\n");
     return 2;
   }
   return 0;
