@@ -60,14 +60,25 @@ endfunction()
 # which linetable writes the table into the module (a custom section at its
 # end, so that code offsets stay) in place of that information. Binaryen
 # keeps the debugging information exact only through its lighter
-# optimisations, so such a module is linked with those.
+# optimisations, so such a module is linked with those. That leaves the
+# thousands of locals of its unoptimised code and ASYNCIFY's instrumentation,
+# which make the engine's first compile of a large routine slow (aruk's
+# first prompt took 400 ms, not 120). wasm-opt --coalesce-locals folds them
+# and keeps every call and trapping instruction in place, so linetable
+# carries each one's line over from the linked module.
+find_program(KURZUS_WASM_OPT wasm-opt REQUIRED)
 function(_add_web_line_table name)
   target_compile_options(${name} PRIVATE -g)
   target_link_options(${name} PRIVATE -g)
   set_target_properties(${name} PROPERTIES KURZUS_LINE_TABLE ON)
   set(module ${KURZUS_WEB_PROGRAMS_DIR}/${name}.wasm)
+  set(lean ${CMAKE_CURRENT_BINARY_DIR}/${name}.lean.wasm)
   add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${KURZUS_HOST_TOOLS_DIR}/linetable ${module} ${module}
+    COMMAND ${KURZUS_WASM_OPT} -g --strip-dwarf --coalesce-locals ${module}
+            -o ${lean}
+    COMMAND ${KURZUS_HOST_TOOLS_DIR}/linetable --from ${module} ${lean}
+            ${module}
+    COMMAND ${CMAKE_COMMAND} -E rm ${lean}
     COMMENT "Adding the line table to ${name}"
     VERBATIM)
   if(TARGET host_tools)

@@ -23,7 +23,7 @@ for command in "$@"; do
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
     windows) packages+=(g++-mingw-w64-x86-64 wine64 googletest) ;;
     # Node may come with its own npm (as NodeSource's nodejs does).
-    web) packages+=(emscripten node-acorn nodejs chromium firefox-esr)
+    web) packages+=(emscripten binaryen node-acorn nodejs chromium firefox-esr)
          command -v npm >/dev/null || packages+=(npm) ;;
     *) echo "install-deps.sh: unknown command '$command' (known: aarch64 windows web)" >&2
        exit 2 ;;

@@ -27,9 +27,15 @@ class Reader {
   bool AtEnd() const { return pos_ >= bytes_.size(); }
   std::size_t pos() const { return pos_; }
 
-  std::uint8_t Byte() {
+  std::uint8_t Peek() const {
     if (AtEnd()) throw std::runtime_error("truncated WebAssembly module");
-    return static_cast<std::uint8_t>(bytes_[pos_++]);
+    return static_cast<std::uint8_t>(bytes_[pos_]);
+  }
+
+  std::uint8_t Byte() {
+    const std::uint8_t b = Peek();
+    ++pos_;
+    return b;
   }
 
   std::uint64_t Leb() {
@@ -185,7 +191,148 @@ void PutLeb(std::vector<std::byte>& out, std::uint64_t value) {
   } while (value != 0);
 }
 
+// Skips a block type: empty, one value type, or a type index (signed LEB).
+void SkipBlockType(Reader& r) {
+  const std::uint8_t next = r.Peek();
+  if (next == 0x40 || (next >= 0x6F && next <= 0x7F))
+    r.Byte();
+  else
+    r.Leb();
+}
+
+bool IsLoadOrStore(std::uint8_t op) { return op >= 0x28 && op <= 0x3E; }
+bool IsIntegerDivision(std::uint8_t op) {
+  return (op >= 0x6D && op <= 0x70) || (op >= 0x7F && op <= 0x82);
+}
+bool IsTruncation(std::uint8_t op) {
+  return (op >= 0xA8 && op <= 0xAB) || (op >= 0xAE && op <= 0xB1);
+}
+
+// The 0xFC instructions: saturating truncations, bulk memory and tables.
+// Returns whether this one can trap.
+bool SkipPrefixed(Reader& r, std::uint64_t sub) {
+  switch (sub) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7: return false;
+    case 8:
+      r.Leb();
+      r.Byte();
+      return true;                  // memory.init
+    case 9: r.Leb(); return false;  // data.drop
+    case 10:
+      r.Byte();
+      r.Byte();
+      return true;                   // memory.copy
+    case 11: r.Byte(); return true;  // memory.fill
+    case 12:
+    case 14:
+      r.Leb();
+      r.Leb();
+      return true;                   // table.init, copy
+    case 13: r.Leb(); return false;  // elem.drop
+    case 15:
+    case 16: r.Leb(); return false;  // table.grow, size
+    case 17: r.Leb(); return true;   // table.fill
+    default: throw std::runtime_error("unknown 0xFC instruction in module");
+  }
+}
+
+// Reads one instruction's immediates; returns whether it is a site.
+bool SkipImmediates(Reader& r, std::uint8_t op, std::uint32_t& opcode) {
+  switch (op) {
+    case 0x00: return false;  // unreachable: Binaryen drops it where dead
+    case 0x02:
+    case 0x03:
+    case 0x04: SkipBlockType(r); return false;
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x21:
+    case 0x22:
+    case 0x23:
+    case 0x24:
+    case 0x25:
+    case 0x26:
+    case 0xD2: r.Leb(); return false;
+    case 0x0E:  // br_table: the targets, then the default
+      for (std::uint64_t n = r.Leb(); n > 0; --n) r.Leb();
+      r.Leb();
+      return false;
+    case 0x10:
+    case 0x12: r.Leb(); return true;  // call, return_call
+    case 0x11:
+    case 0x13:
+      r.Leb();
+      r.Leb();
+      return true;
+    case 0x1C:
+      for (std::uint64_t n = r.Leb(); n > 0; --n) r.Byte();
+      return false;
+    case 0x3F:
+    case 0x40: r.Byte(); return false;  // memory.size, grow
+    case 0x41:
+    case 0x42: r.Leb(); return false;
+    case 0x43: r.Take(4); return false;
+    case 0x44: r.Take(8); return false;
+    case 0xD0: r.Byte(); return false;  // ref.null
+    case 0xFC: {
+      const std::uint64_t sub = r.Leb();
+      opcode = 0xFC00u | static_cast<std::uint32_t>(sub);
+      return SkipPrefixed(r, sub);
+    }
+    default: break;
+  }
+  if (IsLoadOrStore(op)) {
+    r.Leb();
+    r.Leb();
+    return true;
+  }
+  if (op <= 0x1B || (op >= 0x45 && op <= 0xC4) || op == 0xD1)
+    return IsIntegerDivision(op) || IsTruncation(op);
+  throw std::runtime_error("unknown instruction in WebAssembly module");
+}
+
+std::vector<Site> SitesOfBody(std::span<const std::byte> wasm,
+                              std::size_t start, std::size_t end) {
+  Reader r(wasm.first(end), start);
+  for (std::uint64_t n = r.Leb(); n > 0; --n) {  // the locals
+    r.Leb();
+    r.Byte();
+  }
+  std::vector<Site> sites;
+  while (!r.AtEnd()) {
+    const std::size_t at = r.pos();
+    const std::uint8_t op = r.Byte();
+    std::uint32_t opcode = op;
+    if (SkipImmediates(r, op, opcode))
+      sites.push_back({at, r.pos() - at, opcode});
+  }
+  return sites;
+}
+
 }  // namespace
+
+std::vector<std::vector<Site>> FunctionSites(std::span<const std::byte> wasm) {
+  for (const Section& s : Sections(wasm)) {
+    if (s.id != kCodeSection) continue;
+    std::vector<std::vector<Site>> functions;
+    Reader r(wasm.first(s.end), s.contents);
+    for (std::uint64_t n = r.Leb(); n > 0; --n) {
+      const std::uint64_t size = r.Leb();
+      const std::size_t start = r.pos();
+      r.Take(size);
+      functions.push_back(SitesOfBody(wasm, start, start + size));
+    }
+    return functions;
+  }
+  throw std::runtime_error("module without code");
+}
 
 bool IsWasm(std::span<const std::byte> bytes) {
   return bytes.size() >= sizeof kMagic &&

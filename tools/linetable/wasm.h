@@ -29,4 +29,17 @@ std::vector<std::byte> WithSection(std::span<const std::byte> wasm,
                                    std::string_view name,
                                    std::span<const std::byte> contents);
 
+// An instruction at which a run can leave a function's code for a report:
+// a call (the frames of a backtrace) or one that can trap.
+struct Site {
+  std::uint64_t offset = 0;  // in the module, as engines report it
+  std::uint64_t length = 0;
+  std::uint32_t opcode = 0;  // prefixed ones as prefix << 8 | subopcode
+};
+
+// The sites of every defined function, in module order, each function's in
+// code order. Throws std::runtime_error for a malformed module or an
+// instruction it does not know (SIMD, for one).
+std::vector<std::vector<Site>> FunctionSites(std::span<const std::byte> wasm);
+
 }  // namespace linetable
