@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
@@ -13,6 +14,26 @@ const types = {
   '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
   '.cpp': 'text/plain; charset=utf-8', '.h': 'text/plain; charset=utf-8', '.txt': 'text/plain; charset=utf-8',
 };
+
+// Text and modules travel gzipped to a browser that accepts it, as from any
+// web host: a third of the bytes on a slow line. Each file is compressed
+// once per version of it.
+const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.wasm', '.svg',
+  '.webmanifest', '.cpp', '.h', '.txt']);
+const gzipped = new Map();
+function gzip(file, data, stat) {
+  const key = `${stat.mtimeMs}:${stat.size}`;
+  const known = gzipped.get(file);
+  if (known?.key === key) return known.data;
+  const compressed = zlib.gzipSync(data, { level: 9 });
+  gzipped.set(file, { key, data: compressed });
+  return compressed;
+}
+
+function accepts(request, encoding) {
+  return (request.headers['accept-encoding'] ?? '').split(',')
+    .some((part) => part.trim().split(';')[0] === encoding);
+}
 
 // Serves the files under ROOT; resolves with the server once it listens.
 export function serve(root, { port = 0, host = '127.0.0.1' } = {}) {
@@ -31,15 +52,21 @@ export function serve(root, { port = 0, host = '127.0.0.1' } = {}) {
       response.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (error, data) => {
-      if (error) {
+    fs.stat(file, (statError, stat) => fs.readFile(file, (error, data) => {
+      if (statError || error) {
         response.writeHead(404, { 'content-type': 'text/plain' }).end('not found\n');
         return;
       }
-      response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
-                                'cache-control': 'no-cache' });
-      response.end(request.method === 'HEAD' ? undefined : data);
-    });
+      const headers = { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
+                        'cache-control': 'no-cache', vary: 'accept-encoding' };
+      let body = data;
+      if (compressible.has(path.extname(file)) && accepts(request, 'gzip')) {
+        body = gzip(file, data, stat);
+        headers['content-encoding'] = 'gzip';
+      }
+      response.writeHead(200, headers);
+      response.end(request.method === 'HEAD' ? undefined : body);
+    }));
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
