@@ -24,10 +24,9 @@ const Range* RangeAt(const std::vector<Range>& sorted, std::uint64_t offset) {
 }
 
 bool SameInstructions(const std::vector<Site>& a, const std::vector<Site>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const Site& x, const Site& y) {
-                      return x.opcode == y.opcode;
-                    });
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [](const Site& x, const Site& y) { return x.opcode == y.opcode; });
 }
 
 }  // namespace
@@ -39,10 +38,9 @@ std::vector<Range> RemapRanges(std::vector<Range> ranges,
   const auto after = FunctionSites(to);
   if (before.size() != after.size())
     throw std::runtime_error("the modules have different functions");
-  std::stable_sort(ranges.begin(), ranges.end(),
-                   [](const Range& a, const Range& b) {
-                     return a.start < b.start;
-                   });
+  std::stable_sort(
+      ranges.begin(), ranges.end(),
+      [](const Range& a, const Range& b) { return a.start < b.start; });
   std::vector<Range> out;
   for (std::size_t f = 0; f < before.size(); ++f) {
     if (!SameInstructions(before[f], after[f]))

@@ -57,7 +57,8 @@ const std::string kBody = std::string(
     "\x11\x00\x00"
     "\xfc\x0a\x00\x00"
     "\xa8"
-    "\x0b", 35);
+    "\x0b",
+    35);
 
 TEST(FunctionSites, FindCallsAndTrappingInstructionsPastEveryImmediate) {
   const std::string module = Module({kBody});
@@ -65,8 +66,8 @@ TEST(FunctionSites, FindCallsAndTrappingInstructionsPastEveryImmediate) {
   ASSERT_EQ(sites.size(), 1u);
   const std::uint64_t load = OffsetOf(module, kBody, "\x28\x02");
   const std::vector<std::pair<std::uint64_t, std::uint32_t>> expected = {
-      {load, 0x28},      {load + 3, 0x10}, {load + 5, 0x6D},
-      {load + 6, 0x11},  {load + 9, 0xFC0A}, {load + 13, 0xA8}};
+      {load, 0x28},     {load + 3, 0x10},   {load + 5, 0x6D},
+      {load + 6, 0x11}, {load + 9, 0xFC0A}, {load + 13, 0xA8}};
   ASSERT_EQ(sites[0].size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(sites[0][i].offset, expected[i].first) << i;
@@ -110,9 +111,10 @@ TEST(RemapRanges, EachCallKeepsItsLineInTheRewrittenModule) {
 TEST(RemapRanges, ModulesWhoseCallsDifferAreRefused) {
   const std::string before = Module({kBefore1, kBody2});
   const std::vector<Range> none;
-  EXPECT_THROW(RemapRanges(none, Bytes(before),
-                           Bytes(Module({kAfter1, std::string("\x00\x10\x00", 3)}))),
-               std::runtime_error);
+  EXPECT_THROW(
+      RemapRanges(none, Bytes(before),
+                  Bytes(Module({kAfter1, std::string("\x00\x10\x00", 3)}))),
+      std::runtime_error);
   EXPECT_THROW(RemapRanges(none, Bytes(before), Bytes(Module({kAfter1}))),
                std::runtime_error);
 }
