@@ -90,6 +90,9 @@ function(add_line_table name)
     _add_web_line_table(${name})
     return()
   endif()
+  # The table is read from the program's full debugging information, whatever
+  # the build type gives the rest of the build.
+  target_compile_options(${name} PRIVATE -g)
   set(table ${CMAKE_CURRENT_BINARY_DIR}/${name}.lines)
   if(CMAKE_CROSSCOMPILING)
     set(linetable ${KURZUS_HOST_TOOLS_DIR}/linetable)

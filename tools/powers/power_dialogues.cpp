@@ -3,8 +3,9 @@
 //
 //   power_dialogues [--seed N] [--count N] PROGRAM...
 //       every program prints what the first one prints
-//   power_dialogues --expected FILE PROGRAM...
-//       the dialogues FILE records, and every program prints what it holds
+//   power_dialogues [--count N] --expected FILE PROGRAM...
+//       the dialogues FILE records (the first N of them if given), and every
+//       program prints what it holds
 //   power_dialogues [--seed N] [--count N] --record FILE PROGRAM
 //       writes the first program's dialogues to FILE
 // Options for every form: --emulator WORD (repeated: the command that starts
@@ -32,7 +33,7 @@ using powers::PowerCase;
 
 struct Options {
   std::uint64_t seed = 1;
-  std::size_t count = 2000;
+  std::size_t count = 0;  // 0: 2000 drawn, or every recorded dialogue
   std::string expected;  // the file of recorded dialogues to check against
   std::string record;    // the file to record to
   std::vector<std::string> emulator;
@@ -82,11 +83,13 @@ std::string CaseLine(const PowerCase& c, const std::string& outcome) {
 }
 
 // Reads a recorded file: its cases, and the outcome each should have.
-bool ReadRecord(const std::string& path, std::vector<PowerCase>& cases,
+bool ReadRecord(const std::string& path, std::size_t limit,
+                std::vector<PowerCase>& cases,
                 std::vector<std::string>& outcomes) {
   std::ifstream in(path);
   if (!in) return false;
-  for (std::string line; std::getline(in, line);) {
+  for (std::string line;
+       (limit == 0 || cases.size() < limit) && std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     const std::size_t first = line.find('\t');
     const std::size_t second = line.find('\t', first + 1);
@@ -189,11 +192,12 @@ int main(int argc, char** argv) {
   std::vector<PowerCase> cases;
   std::vector<std::string> wanted;
   if (!o.expected.empty()) {
-    if (!ReadRecord(o.expected, cases, wanted)) {
+    if (!ReadRecord(o.expected, o.count, cases, wanted)) {
       std::cerr << "power_dialogues: cannot read " << o.expected << "\n";
       return 2;
     }
   } else {
+    if (o.count == 0) o.count = 2000;
     cases = powers::DrawPowerCases(o.seed, o.count);
   }
   std::size_t differences = 0;
