@@ -34,8 +34,8 @@ using powers::PowerCase;
 struct Options {
   std::uint64_t seed = 1;
   std::size_t count = 0;  // 0: 2000 drawn, or every recorded dialogue
-  std::string expected;  // the file of recorded dialogues to check against
-  std::string record;    // the file to record to
+  std::string expected;   // the file of recorded dialogues to check against
+  std::string record;     // the file to record to
   std::vector<std::string> emulator;
   std::chrono::milliseconds timeout{10000};
   unsigned jobs = 1;
