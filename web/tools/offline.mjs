@@ -16,13 +16,17 @@ const WORKER = 'sw.js';
 // "make all offline". Everything else is the page's shell.
 const PER_PROGRAM = ['programs/', 'examples/', 'sources/'];
 
-// The site's files, as sorted paths with "/", the worker itself left out.
-export function siteFiles(site) {
-  return fs.readdirSync(site, { recursive: true, withFileTypes: true })
+// Every file under DIR, as sorted relative paths with "/".
+export function filesUnder(dir) {
+  return fs.readdirSync(dir, { recursive: true, withFileTypes: true })
     .filter((entry) => entry.isFile())
-    .map((entry) => path.relative(site, path.join(entry.parentPath ?? entry.path, entry.name)).split(path.sep).join('/'))
-    .filter((file) => file !== WORKER)
+    .map((entry) => path.relative(dir, path.join(entry.parentPath ?? entry.path, entry.name)).split(path.sep).join('/'))
     .sort();
+}
+
+// The site's files, the worker itself left out.
+export function siteFiles(site) {
+  return filesUnder(site).filter((file) => file !== WORKER);
 }
 
 export function buildHash(site, files = siteFiles(site)) {

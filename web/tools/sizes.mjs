@@ -4,13 +4,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { filesUnder } from './offline.mjs';
 
-function filesUnder(dir) {
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
-    const file = path.join(dir, entry.name);
-    return entry.isDirectory() ? filesUnder(file) : [file];
-  });
-}
 
 const gzipped = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 
@@ -26,7 +21,7 @@ export function siteSizes(site) {
       gzip: files.reduce((sum, f) => sum + gzipped(f), 0),
     };
   }
-  const all = filesUnder(site).filter((f) => !f.endsWith('.map'));
+  const all = filesUnder(site).filter((f) => !f.endsWith('.map')).map((f) => path.join(site, f));
   return {
     programs,
     site: {
