@@ -12,9 +12,11 @@ import * as storage from './storage.js';
 
 const $ = (id) => document.getElementById(id);
 
-function loadScript(src) {
+// Loads a script. ORDERED ones download at once and run in the order they
+// were asked for.
+function loadScript(src, ordered = false) {
   return new Promise((resolve, reject) => {
-    const script = Object.assign(document.createElement('script'), { src });
+    const script = Object.assign(document.createElement('script'), { src, async: !ordered });
     script.onload = resolve;
     script.onerror = () => reject(new Error(`${src} could not be loaded`));
     document.head.append(script);
@@ -24,12 +26,12 @@ function loadScript(src) {
 // The terminal and the highlighter load while the program list is shown.
 window.Prism = { manual: true };
 const terminalLoaded = loadScript('vendor/xterm.js');
-const highlighterLoaded = loadScript('vendor/prism.js')
-  .then(() => loadScript('vendor/prism-c.js'))
-  .then(() => loadScript('vendor/prism-cpp.js'));
+const highlighterLoaded = Promise.all(['vendor/prism.js', 'vendor/prism-c.js', 'vendor/prism-cpp.js']
+  .map((src) => loadScript(src, true)));
 
 let manifest;
 let current = null;        // the chosen program's manifest entry
+let started = null;        // the program chosen last, whose run started then
 let run = null;            // the run in progress: { id, program }
 let runCount = 0;
 let terminal;
@@ -330,13 +332,24 @@ function choose() {
     return;
   }
   // Another view of the program in hand leaves its run alone.
-  if (program !== current) {
+  if (program !== current) showProgram(program);
+  if (program !== started) {
+    started = program;
     performance.clearMarks('program-chosen');
     performance.mark('program-chosen');
-    showProgram(program);
     startRun(program);
   }
   showView(program, wanted).catch(console.error);
+}
+
+// The program the address names, in the view it names, shown while the
+// terminal still loads.
+function showAddressedProgram() {
+  const wanted = parseView(location.hash);
+  const program = manifest.programs.find((p) => p.name === wanted.name);
+  if (!program) return;
+  showProgram(program);
+  if (wanted.view !== 'examples') setView(wanted.view === 'source' ? 'source' : 'console');
 }
 
 async function main() {
@@ -350,6 +363,7 @@ async function main() {
   manifest = await response.json();
   showList();
   performance.mark('list-ready');
+  showAddressedProgram();
   await terminalLoaded;
   terminal = new window.Terminal({
     cols: 80, rows: 25, scrollback: 2000, convertEol: false, cursorBlink: true,

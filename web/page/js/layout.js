@@ -178,7 +178,12 @@ function fitTerminal(terminal, box) {
   const room = frame ? box.clientWidth - padding(box) - padding(frame) : 0;
   const screen = terminal.element?.querySelector('.xterm-screen');
   if (!screen || room <= 0) return;
-  for (let size = FONT_SIZES[0]; size >= FONT_SIZES[1]; size--) {
+  // Each size tried re-renders the terminal, so the width now (which grows
+  // with the font) makes a guess, and the steps go down from one above it,
+  // as the cells' rounding can make the guess one too small.
+  const [largest, smallest] = FONT_SIZES;
+  const guess = Math.floor((terminal.options.fontSize * room) / screen.offsetWidth);
+  for (let size = guess < smallest ? smallest : Math.min(largest, guess + 1); size >= smallest; size--) {
     if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
     if (screen.offsetWidth <= room) return;
   }
