@@ -159,14 +159,9 @@ constexpr Bits MultiplyByTen(Bits x, Flags& flags,
 // x rounded to its 64 leading significant bits, to nearest even, for a
 // whole number x below 2^128.
 constexpr U128 RoundToSignificand(U128 x) {
-  const int dropped = 64 - LeadingZeros(x);
-  if (dropped <= 0) return x;
-  const U128 unit = U128{1} << dropped;
-  const U128 rest = x & (unit - 1);
-  const U128 kept = x - rest;
-  const U128 half = unit >> 1;
-  const bool up = rest > half || (rest == half && (kept & unit) != 0);
-  return up ? kept + unit : kept;
+  if (LeadingZeros(x) >= 64) return x;
+  const Unpacked r = RoundNormal(false, 127, x);  // r.significand * 2^(e - 63)
+  return U128{r.significand} << (r.exponent - 63);
 }
 
 // The digits that the chain x = (x - whole) * 10, whole = IntPart(x) takes
