@@ -108,13 +108,15 @@ std::string FileDifference(const CaseResult& r, Lang lang,
 
 std::string Heading(const Exercise& exercise, const Submission& submission,
                     Lang lang) {
-  const std::string cases = std::to_string(exercise.cases.size());
+  const std::size_t count = exercise.cases.size();
+  const std::string cases = std::to_string(count);
   const std::string command = ValidUtf8(ShowCommand(submission.command));
   return lang == Lang::kHu
              ? "A(z) " + exercise.name + " feladat " + cases +
                    " esetének ellenőrzése ezzel: " + command + "\n\n"
              : "Checking " + command + " with the " + cases +
-                   " cases of exercise " + exercise.name + "\n\n";
+                   (count == 1 ? " case" : " cases") + " of exercise " +
+                   exercise.name + "\n\n";
 }
 
 std::string CaseTitle(const CaseResult& r, Lang lang) {

@@ -16,7 +16,8 @@ namespace checker {
 // is missing), with the mode when it ran on a terminal.
 std::string CaseTitle(const CaseResult& r, Lang lang);
 
-// "Checking COMMAND with the N cases of exercise NAME", and a blank line.
+// "Checking COMMAND with the N cases of exercise NAME" ("1 case"), and a
+// blank line.
 std::string Heading(const Exercise& exercise, const Submission& submission,
                     Lang lang);
 
