@@ -87,6 +87,11 @@ export class PageSession {
     await session.page.setViewport({ width: 1500, height: 1000 });
     session.errors = [];
     session.page.on('pageerror', (e) => session.errors.push(e));
+    // What the page logged as errors: its own, and resources that failed.
+    session.consoleErrors = [];
+    session.page.on('console', (m) => {
+      if (m.type() === 'error') session.consoleErrors.push(m.text());
+    });
     if (Object.keys(fixtures).length + Object.keys(replace).length > 0)
       await session.#serveFixtures(fixtures, replace);
     return session;

@@ -193,4 +193,5 @@ test('a sideways swipe on the terminal pans its box, not the page', async () => 
 
 test('the page reported no errors on the way', () => {
   assert.deepEqual(s.errors.map(String), []);
+  assert.deepEqual(s.consoleErrors, []);
 });

@@ -1,7 +1,7 @@
 // The course programs in the page, each check ending with a screenshot in the
 // test artifacts: cplxrec with its example input, aruk writing aruk.txt,
 // a Ctrl+C stop, accented input into lettercount, and diskmenu's hdd.TXT
-// kept across a reload.
+// kept across a reload; and all that without an error in the page's console.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { PageSession, cp852 } from './harness.mjs';
@@ -108,4 +108,9 @@ test('railstat reads the sample vonat.txt that one click loads', async () => {
   assert.match(text, /Átlagsebesség {3}: 120\.00\nHálókocsik száma: 2\nLegdrágább jegy : 2890\.00\nVonatok száma {3}: 5/);
   await s.type('\r');
   assert.equal(await s.waitForEnd(), 'Véget ért, kilépési kód: 0');
+});
+
+test('the page logged no errors to its console on the way', () => {
+  assert.deepEqual(s.consoleErrors, []);
+  assert.deepEqual(s.errors.map(String), []);
 });
