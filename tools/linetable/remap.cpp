@@ -1,6 +1,7 @@
 #include "tools/linetable/remap.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -9,18 +10,15 @@
 namespace linetable {
 namespace {
 
-// The range holding `offset`, or null; `sorted` is ordered by start.
+// The range with a line that holds `offset`, or null; `sorted` is ordered
+// by start, and the line ranges of DWARF do not overlap.
 const Range* RangeAt(const std::vector<Range>& sorted, std::uint64_t offset) {
-  auto it = std::upper_bound(
+  const auto it = std::upper_bound(
       sorted.begin(), sorted.end(), offset,
       [](std::uint64_t o, const Range& r) { return o < r.start; });
-  while (it != sorted.begin()) {
-    --it;
-    if (offset < it->end) return it->file.empty() ? nullptr : &*it;
-    if (it->end <= it->start) continue;
-    break;
-  }
-  return nullptr;
+  if (it == sorted.begin()) return nullptr;
+  const Range& r = *std::prev(it);
+  return offset < r.end && !r.file.empty() ? &r : nullptr;
 }
 
 bool SameInstructions(const std::vector<Site>& a, const std::vector<Site>& b) {

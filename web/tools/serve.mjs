@@ -18,8 +18,7 @@ const types = {
 // Text and modules travel gzipped to a browser that accepts it, as from any
 // web host: a third of the bytes on a slow line. Each file is compressed
 // once per version of it.
-const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.wasm', '.svg',
-  '.webmanifest', '.cpp', '.h', '.txt']);
+const compressible = (ext) => ext in types && ext !== '.png';
 const gzipped = new Map();
 function gzip(file, data, stat) {
   const key = `${stat.mtimeMs}:${stat.size}`;
@@ -60,7 +59,7 @@ export function serve(root, { port = 0, host = '127.0.0.1' } = {}) {
       const headers = { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
                         'cache-control': 'no-cache', vary: 'accept-encoding' };
       let body = data;
-      if (compressible.has(path.extname(file)) && accepts(request, 'gzip')) {
+      if (compressible(path.extname(file)) && accepts(request, 'gzip')) {
         body = gzip(file, data, stat);
         headers['content-encoding'] = 'gzip';
       }

@@ -324,9 +324,14 @@ async function showView(program, { view, id }) {
   }
 }
 
-function choose() {
+// The view the address names, and its program if there is one.
+function addressed() {
   const wanted = parseView(location.hash);
-  const program = manifest.programs.find((p) => p.name === wanted.name);
+  return { wanted, program: manifest.programs.find((p) => p.name === wanted.name) };
+}
+
+function choose() {
+  const { wanted, program } = addressed();
   if (!program) {
     $('program').hidden = true;
     return;
@@ -345,8 +350,7 @@ function choose() {
 // The program the address names, in the view it names, shown while the
 // terminal still loads.
 function showAddressedProgram() {
-  const wanted = parseView(location.hash);
-  const program = manifest.programs.find((p) => p.name === wanted.name);
+  const { wanted, program } = addressed();
   if (!program) return;
   showProgram(program);
   if (wanted.view !== 'examples') setView(wanted.view === 'source' ? 'source' : 'console');
